@@ -1,0 +1,32 @@
+# Sourced by the scripts: installs the Debian packages that are missing, saying which.
+# shellcheck shell=bash
+
+# What building and running the quiz needs.
+MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
+# What the tests add: a virtual X screen, a window manager and tools that act as a person would.
+MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils)
+
+ensure_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    echo "Installing Debian packages: ${missing[*]}"
+    local sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+# Configures and builds into build/ (or $1), Release unless told otherwise.
+build_melquiz() {
+    local dir=${1:-build}
+    shift || true
+    cmake -S "$MELQUIZ_ROOT" -B "$MELQUIZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --build "$MELQUIZ_ROOT/$dir" --parallel "$(nproc)"
+}
+
+MELQUIZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

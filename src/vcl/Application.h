@@ -1,0 +1,48 @@
+#pragma once
+
+#include "vcl/Form.h"
+#include "vcl/Object.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QApplication;
+
+// The application object: owns the toolkit, the forms and the message loop.
+class TApplication : public TObject {
+public:
+    TApplication(int argc, char** argv);
+    ~TApplication() override;
+
+    // Creates a form, runs its OnCreate and keeps it; the first one made is the main form.
+    template <class T> T& CreateForm() {
+        auto form = std::make_unique<T>();
+        T& created = *form;
+        adopt(std::move(form));
+        return created;
+    }
+
+    // Shows the main form and dispatches events until Terminate or the main form is closed.
+    int Run();
+    // Ends the message loop once control returns to it; the calling handler runs to its end.
+    void Terminate();
+
+    const std::string& Title() const { return title_; }
+
+private:
+    void adopt(std::unique_ptr<TForm> form);
+
+    int qtArgc_ = 1;
+    std::unique_ptr<QApplication> qt_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    std::string title_;
+};
+
+// The one application object of the process.
+TApplication& Application();
+
+// The program file's name without its folder, cut at its first full stop, and put in lower case
+// after the first character: "/usr/bin/MELQUIZ.bin" gives "Melquiz".
+std::string ApplicationTitle(std::string_view programPath);

@@ -1,0 +1,76 @@
+#include "vcl/Edit.h"
+
+#include "vcl/Guard.h"
+#include "vcl/QtSupport.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <optional>
+
+namespace {
+// The character a key press types, or none for keys that type nothing (arrows, F-keys, Alt+...).
+// The key decides first and the text last: X delivers "\r" as the text of Ctrl+M while Qt's
+// synthetic key clicks deliver "m".
+std::optional<char> typedChar(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return '\r';
+    case Qt::Key_Backspace:
+        return '\b';
+    case Qt::Key_Escape:
+        return '\x1b';
+    default:
+        break;
+    }
+    const auto mods =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return static_cast<char>(event.key() - Qt::Key_A + 1);
+    if (mods != Qt::NoModifier || event.text().size() != 1)
+        return std::nullopt;
+    const char16_t ch = event.text().front().unicode();
+    if (ch >= 0x20 && ch < 0x7F)
+        return static_cast<char>(ch);
+    if (ch >= 0xA0)
+        return '?'; // has no single byte in UTF-8
+    return std::nullopt;
+}
+
+class KeyPressLineEdit : public QLineEdit {
+public:
+    KeyPressLineEdit(QWidget* parent, std::function<void(char)> onKey)
+        : QLineEdit(parent)
+        , onKey_(std::move(onKey)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (const auto key = typedChar(*event))
+            onKey_(*key);
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    std::function<void(char)> onKey_;
+};
+} // namespace
+
+TEdit::TEdit(const TForm& owner, const std::string& name)
+    : TControl(new KeyPressLineEdit(Parent(owner),
+                                    [this](char key) {
+                                        Guard([this, key] {
+                                            if (OnKeyPress)
+                                                OnKeyPress(this, key);
+                                        });
+                                    }),
+               name)
+    , edit_(static_cast<QLineEdit*>(Widget())) {}
+
+std::string TEdit::Text() const {
+    return FromQt(edit_->text());
+}
+
+void TEdit::SetText(const std::string& text) {
+    edit_->setText(ToQt(text));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "vcl/Control.h"
+
+#include <functional>
+#include <string>
+
+class QLineEdit;
+
+// Key is the typed character as an 8-bit code: Return, keypad Enter and Ctrl+M give 13,
+// Backspace 8, printable ASCII itself, and any other character '?'.
+using TKeyPressEvent = std::function<void(TObject* Sender, char Key)>;
+
+// A single-line edit box.
+class TEdit : public TControl {
+public:
+    TEdit(const TForm& owner, const std::string& name);
+
+    std::string Text() const;
+    void SetText(const std::string& text);
+
+    // Called for each typed character before the box acts on it.
+    TKeyPressEvent OnKeyPress;
+
+private:
+    QLineEdit* edit_;
+};

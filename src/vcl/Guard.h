@@ -1,0 +1,18 @@
+#pragma once
+
+#include "vcl/Dialogs.h"
+
+#include <exception>
+#include <utility>
+
+// Every call from the toolkit into a handler goes through here: the toolkit's event loop must
+// never see a C++ exception, so one that escapes is shown in the error box and the program goes on.
+template <class Handler> void Guard(Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+    } catch (...) {
+        ShowErrorBox("Unknown exception");
+    }
+}

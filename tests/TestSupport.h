@@ -1,0 +1,56 @@
+#pragma once
+
+#include "vcl/Application.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Our application object stands in for the QApplication that QTEST_MAIN would make.
+#define MELQUIZ_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char** argv) {                                                              \
+        TApplication application(1, argv);                                                         \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+
+// The top-level window of that object name, or nullptr.
+QWidget* TopLevel(const QString& name);
+
+template <class W> W* Child(const QString& topLevel, const QString& name) {
+    QWidget* window = TopLevel(topLevel);
+    return window ? window->findChild<W*>(name) : nullptr;
+}
+
+// Sets the command line the run-time piece reports, as if the program had been started with it.
+void SetCommandLine(const std::vector<std::string>& arguments);
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool applicationModal = false;
+    QStringList buttons;
+};
+
+// Closes every modal message box as a person would, by clicking its OK button, and remembers
+// what each one showed. Polls, so it can be armed before the action that opens a box.
+class BoxCloser {
+public:
+    BoxCloser();
+    const std::vector<SeenBox>& seen() const { return seen_; }
+
+private:
+    QTimer timer_;
+    std::vector<SeenBox> seen_;
+};
+
+// Runs the application's main loop with action queued as its first event. Returns the loop's
+// exit code, or -99 when nothing ended the loop within timeoutMs.
+int ExecLoop(const std::function<void()>& action, int timeoutMs = 10000);

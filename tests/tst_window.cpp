@@ -1,0 +1,195 @@
+#include "WindowFixture.h"
+
+#include "rtl/Random.h"
+
+#include <QApplication>
+#include <QFontInfo>
+
+#include <chrono>
+#include <set>
+
+using namespace std::chrono;
+
+namespace {
+system_clock::time_point fixedNow;
+system_clock::time_point fixedClock() {
+    return fixedNow;
+}
+
+const char* const labelNames[] = {"laQuestion", "laMessages",        "laUser",
+                                  "laQsDone",   "laScore",           "laTxtQsDone",
+                                  "laTxtScore", "laDebugAidWarning", "laDebugAidWarning2",
+                                  "Label1"};
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SetClock(nullptr); }
+
+    void controlsAsLaidOut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("design"); // labels: only the top-left corner and the height
+        QTest::addColumn<QString>("text"); // empty: set at start-up, checked elsewhere
+        QTest::newRow("Label1") << "Label1"
+                                << "QLabel" << QRect(32, 16, 295, 16) << "";
+        QTest::newRow("laUser") << "laUser"
+                                << "QLabel" << QRect(32, 40, 30, 13) << "";
+        QTest::newRow("laQuestion") << "laQuestion"
+                                    << "QLabel" << QRect(32, 64, 50, 13) << "";
+        QTest::newRow("eUsersAnswer") << "eUsersAnswer"
+                                      << "QLineEdit" << QRect(32, 88, 177, 21) << "";
+        QTest::newRow("laMessages") << "laMessages"
+                                    << "QLabel" << QRect(32, 128, 56, 13) << "";
+        QTest::newRow("laTxtQsDone") << "laTxtQsDone"
+                                     << "QLabel" << QRect(32, 168, 42, 13) << "Qs Done";
+        QTest::newRow("laTxtScore") << "laTxtScore"
+                                    << "QLabel" << QRect(128, 169, 28, 13) << "Score";
+        QTest::newRow("laQsDone") << "laQsDone"
+                                  << "QLabel" << QRect(40, 184, 47, 13) << "";
+        QTest::newRow("laScore") << "laScore"
+                                 << "QLabel" << QRect(136, 184, 36, 13) << "";
+        QTest::newRow("buSaveScore") << "buSaveScore"
+                                     << "QPushButton" << QRect(40, 216, 75, 25) << "Save Score";
+        QTest::newRow("buQuit") << "buQuit"
+                                << "QPushButton" << QRect(136, 216, 73, 25) << "&Quit";
+        QTest::newRow("laDebugAidWarning")
+            << "laDebugAidWarning"
+            << "QLabel" << QRect(24, 256, 345, 13)
+            << "N.B.: To save debugger's sanity, the \"right answer\" is the first letter of the";
+        QTest::newRow("laDebugAidWarning2")
+            << "laDebugAidWarning2"
+            << "QLabel" << QRect(24, 272, 328, 13)
+            << "true answer. E.g. for Berlin just type \"b\". See \"Prep Q\" code to revert.";
+    }
+    void controlsAsLaidOut() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QRect, design);
+        QFETCH(QString, text);
+        QuizWindow quiz;
+        QWidget* control = quiz.window()->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->metaObject()->className(), kind);
+        QCOMPARE(control->parentWidget(), quiz.window());
+        QCOMPARE(control->pos(), design.topLeft());
+        if (kind == "QLabel") {
+            // A label is as high as its font's line: 13 for the window's font, as designed.
+            QVERIFY(control->height() >= control->fontMetrics().height());
+            if (name != "Label1")
+                QCOMPARE(control->height(), design.height());
+            if (!text.isEmpty())
+                QCOMPARE(quiz.caption(qPrintable(name)), text);
+        } else {
+            QCOMPARE(control->geometry(), design);
+            if (auto* button = qobject_cast<QPushButton*>(control))
+                QCOMPARE(button->text(), text);
+        }
+    }
+
+    void exactlyTheThirteenControls() {
+        QuizWindow quiz;
+        QCOMPARE(
+            quiz.window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(),
+            13);
+    }
+
+    void windowItself() {
+        QuizWindow quiz;
+        QWidget* window = quiz.window();
+        QCOMPARE(window->windowTitle(), QString("MelquizF1"));
+        QCOMPARE(window->pos(), QPoint(192, 114)); // no window manager here: no frame
+        QCOMPARE(window->size(), QSize(399, 343));
+        QCOMPARE(window->palette().color(QPalette::Window),
+                 window->palette().color(QPalette::Button));
+        QVERIFY(window->autoFillBackground());
+        QCOMPARE(QFontInfo(window->font()).pixelSize(), 11);
+        QCOMPARE(QFontInfo(quiz.label("Label1")->font()).pixelSize(), 13);
+        QCOMPARE(QFontInfo(window->font()).family(), QString("Liberation Sans"));
+    }
+
+    void tabOrderAndFirstFocus() {
+        QuizWindow quiz;
+        quiz.form->Show();
+        QVERIFY(QTest::qWaitForWindowActive(quiz.window()));
+        QCOMPARE(QApplication::focusWidget(), quiz.answerBox());
+        QTest::keyClick(quiz.answerBox(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), quiz.button("buQuit"));
+        // Save Score is disabled at start, so Tab skips it back round to the answer box.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), quiz.answerBox());
+        quiz.form->buSaveScore.SetEnabled(true);
+        QTest::keyClick(quiz.answerBox(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), quiz.button("buSaveScore"));
+    }
+
+    void everyLabelLiesInsideTheClientArea() {
+        QuizWindow quiz({"A fairly long player name"});
+        quiz.form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(quiz.window()));
+        const QRect client = quiz.window()->rect();
+        for (const char* name : labelNames) {
+            QLabel* label = quiz.label(name);
+            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(label->width() >= textWidth, name);
+            QVERIFY2(client.contains(label->geometry()), name);
+        }
+    }
+
+    void startUpState_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("nameLine");
+        QTest::newRow("no argument") << QStringList{} << "User's name: FromHardCode";
+        QTest::newRow("one") << QStringList{"Ann"} << "User's name: Ann";
+        QTest::newRow("only the first is used") << QStringList{"Ann", "Lee"} << "User's name: Ann";
+        QTest::newRow("one with a space") << QStringList{"Ann Lee"} << "User's name: Ann Lee";
+        QTest::newRow("empty argument") << QStringList{""} << "User's name: ";
+        QTest::newRow("kept as typed") << QStringList{"  aNN "} << "User's name:   aNN ";
+        QTest::newRow("markup is text") << QStringList{"<b>Ann</b>"} << "User's name: <b>Ann</b>";
+    }
+    void startUpState() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, nameLine);
+        std::vector<std::string> list;
+        for (const QString& argument : arguments)
+            list.push_back(argument.toStdString());
+        QuizWindow quiz(list);
+        QCOMPARE(quiz.caption("laUser"), nameLine);
+        QVERIFY(QuestionTexts().contains(quiz.caption("laQuestion")));
+        QCOMPARE(quiz.caption("laQsDone"), QString("0"));
+        QCOMPARE(quiz.caption("laScore"), QString("0"));
+        QCOMPARE(quiz.caption("laMessages"), QString());
+        QCOMPARE(quiz.answerBox()->text(), QString());
+        QVERIFY(quiz.answerBox()->isEnabled());
+        QVERIFY(!quiz.button("buSaveScore")->isEnabled());
+        QVERIFY(quiz.button("buQuit")->isEnabled());
+    }
+
+    void firstQuestionFollowsTheClock() {
+        // The same time of day on two dates gives the same question; over many times of day
+        // every question comes up.
+        std::set<QString> seen;
+        for (int ms = 0; ms < 200; ++ms) {
+            fixedNow = sys_days{2026y / January / 5} + 8h + milliseconds(ms * 7919);
+            SetClock(fixedClock);
+            const QString first = QuizWindow().caption("laQuestion");
+            fixedNow += days(400);
+            QCOMPARE(QuizWindow().caption("laQuestion"), first);
+            seen.insert(first);
+        }
+        QCOMPARE(seen.size(), 5U);
+    }
+
+    void closingTheWindowEndsTheLoop() {
+        QuizWindow quiz;
+        quiz.form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(quiz.window()));
+        QCOMPARE(ExecLoop([&] { quiz.window()->close(); }), 0);
+    }
+};
+
+MELQUIZ_TEST_MAIN(TestWindow)
+#include "tst_window.moc"
