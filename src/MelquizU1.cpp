@@ -2,6 +2,10 @@
 
 #include "rtl/Params.h"
 #include "rtl/Random.h"
+#include "rtl/SaveFile.h"
+#include "rtl/Text.h"
+#include "vcl/Application.h"
+#include "vcl/Dialogs.h"
 
 #include <array>
 
@@ -59,6 +63,11 @@ TMelquizF1::TMelquizF1()
     SetTabOrder({&eUsersAnswer, &buQuit, &buSaveScore});
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    eUsersAnswer.OnKeyPress = [this](TObject* Sender, char Key) {
+        eUsersAnswerKeyPress(Sender, Key);
+    };
+    buSaveScore.OnClick = [this](TObject* Sender) { buSaveScoreClick(Sender); };
+    buQuit.OnClick = [this](TObject* Sender) { buQuitClick(Sender); };
 }
 
 void TMelquizF1::FormCreate(TObject* /*Sender*/) {
@@ -86,4 +95,46 @@ void TMelquizF1::PrepQ() {
     sRightAnswer = questions[bQuestionNo].rightAnswer;
     eUsersAnswer.SetText("");
     eUsersAnswer.SetEnabled(true);
+}
+
+void TMelquizF1::eUsersAnswerKeyPress(TObject* /*Sender*/, char Key) {
+    if (Key != '\r')
+        return;
+    sUsersAnswer = eUsersAnswer.Text();
+    if (CharCount(sUsersAnswer) > 1)
+        ShowMessage(
+            "For debugging, the \"right\" answers have been set to just the first letter of "
+            "the real answer. And lower case will do.");
+    eUsersAnswer.SetText(LowerCase(sUsersAnswer));
+    if (eUsersAnswer.Text() == sRightAnswer) {
+        laMessages.SetCaption("Right! Good!");
+        iScore += 20;
+        ++bQsDone;
+    } else {
+        laMessages.SetCaption("No. Answer was: " + sRightAnswer);
+        ++bQsDone;
+    }
+    if (bQsDone < 5)
+        PrepQ();
+    else
+        buQuitClick(this); // ends the program once this handler returns
+    laQsDone.SetCaption(IntToStr(bQsDone));
+    laScore.SetCaption(IntToStr(iScore));
+    buSaveScore.SetEnabled(true); // the score shown is not saved yet
+}
+
+void TMelquizF1::buSaveScoreClick(TObject* /*Sender*/) {
+    buSaveScore.SetEnabled(false);
+    if (bQsDone > 0)
+        WriteScoreFile();
+}
+
+void TMelquizF1::buQuitClick(TObject* /*Sender*/) {
+    if (buSaveScore.Enabled())
+        buSaveScoreClick(this);
+    Application().Terminate();
+}
+
+void TMelquizF1::WriteScoreFile() {
+    SaveFile("Score.txt", sUsersName + " made a score of " + IntToStr(iScore) + "\r\n");
 }

@@ -28,10 +28,14 @@ public:
     TLabel Label1{*this, "Label1"};
 
     void FormCreate(TObject* Sender);
+    void eUsersAnswerKeyPress(TObject* Sender, char Key);
+    void buSaveScoreClick(TObject* Sender);
+    void buQuitClick(TObject* Sender);
 
 private:
     void FetchUsersName();
     void PrepQ();
+    void WriteScoreFile();
 
     std::int32_t iScore = 0;
     std::uint8_t bQuestionNo = 0;

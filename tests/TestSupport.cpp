@@ -4,6 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 QWidget* TopLevel(const QString& name) {
     const auto windows = QApplication::topLevelWidgets();
@@ -45,11 +51,72 @@ BoxCloser::BoxCloser() {
 int ExecLoop(const std::function<void()>& action, int timeoutMs) {
     QTimer start;
     start.setSingleShot(true);
-    QObject::connect(&start, &QTimer::timeout, &start, action);
+    QObject::connect(&start, &QTimer::timeout, &start, [&action] {
+        action();
+        if (!Application().Terminated())
+            QCoreApplication::exit(StillRunning);
+    });
     start.start(0);
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [] { QCoreApplication::exit(-99); });
     watchdog.start(timeoutMs);
-    return QApplication::exec();
+    return Application().Run();
+}
+
+TempCwd::TempCwd()
+    : previous_(QDir::currentPath()) {
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir::setCurrent(dir_.path()));
+}
+
+TempCwd::~TempCwd() {
+    QDir::setCurrent(previous_);
+    // Tests may leave the directory read-only; make it removable again.
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList TempCwd::entries() const {
+    return QDir(dir_.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read ") + path.toUtf8() + ">";
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+namespace {
+constexpr unsigned rootOverrides = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);
+
+bool setEffective(bool withOverrides) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    if (withOverrides)
+        data[0].effective |= rootOverrides & data[0].permitted;
+    else
+        data[0].effective &= ~rootOverrides;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+} // namespace
+
+WithoutRootOverride::WithoutRootOverride() {
+    if (geteuid() == 0)
+        dropped_ = setEffective(false);
+}
+
+WithoutRootOverride::~WithoutRootOverride() {
+    if (dropped_)
+        setEffective(true);
 }

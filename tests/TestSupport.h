@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -51,6 +52,38 @@ private:
     std::vector<SeenBox> seen_;
 };
 
-// Runs the application's main loop with action queued as its first event. Returns the loop's
-// exit code, or -99 when nothing ended the loop within timeoutMs.
-int ExecLoop(const std::function<void()>& action, int timeoutMs = 10000);
+// Runs the application's main loop with action queued as its first event. Returns 0 when the
+// action asked the program to end, StillRunning when it did not, and -99 when the loop hung.
+constexpr int StillRunning = -1;
+int ExecLoop(const std::function<void()>& action, int timeoutMs = 20000);
+
+// A fresh empty directory made the current one for the object's lifetime.
+class TempCwd {
+public:
+    TempCwd();
+    ~TempCwd();
+    TempCwd(const TempCwd&) = delete;
+    TempCwd& operator=(const TempCwd&) = delete;
+    QString path() const { return dir_.path(); }
+    QStringList entries() const; // every name in it, hidden ones too
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+QByteArray ReadFile(const QString& path);
+void WriteFile(const QString& path, const QByteArray& bytes);
+
+// As root, permission bits stop nothing; this takes away the capabilities that override them
+// for the object's lifetime, so the process is refused what a player would be.
+class WithoutRootOverride {
+public:
+    WithoutRootOverride();
+    ~WithoutRootOverride();
+    WithoutRootOverride(const WithoutRootOverride&) = delete;
+    WithoutRootOverride& operator=(const WithoutRootOverride&) = delete;
+
+private:
+    bool dropped_ = false;
+};

@@ -2,11 +2,15 @@
 
 #include "MelquizU1.h"
 #include "TestSupport.h"
+#include "rtl/Random.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,38 @@ struct QuizWindow {
     QString caption(const char* name) const { return label(name)->text(); }
     QLineEdit* answerBox() const { return Child<QLineEdit>("MelquizF1", "eUsersAnswer"); }
     QPushButton* button(const char* name) const { return Child<QPushButton>("MelquizF1", name); }
+    QString question() const { return caption("laQuestion"); }
+
+    // Types text into the answer box key by key, then confirms it.
+    void answer(const QString& text, Qt::Key confirm = Qt::Key_Return,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClicks(answerBox(), QString(ch));
+            } else { // QTest knows only ASCII keys; X reports Latin-1 keys by their capital
+                QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier,
+                                QString(ch));
+                QApplication::sendEvent(answerBox(), &press);
+            }
+        }
+        QTest::keyClick(answerBox(), confirm, modifiers);
+    }
+    void answerRight() const { answer(RightAnswerFor(question())); }
+    void answerWrong() const { answer("x"); } // no city starts with x
+    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    // The accepted answer, from the question bank as the player reads it in the window's notes.
+    static QString RightAnswerFor(const QString& question) {
+        if (question.endsWith("England?") || question.endsWith("Peru?"))
+            return "l";
+        if (question.endsWith("Spain?"))
+            return "m";
+        if (question.endsWith("Germany?"))
+            return "b";
+        if (question.endsWith("USA?"))
+            return "w";
+        return "?";
+    }
 
     std::unique_ptr<TMelquizF1> form;
 };
@@ -34,4 +70,28 @@ inline const QStringList& QuestionTexts() {
         "What is the capital of Germany?", "What is the capital of the USA?",
         "What is the capital of Peru?"};
     return texts;
+}
+
+// Fixes the clock the start-up seed is read from.
+inline std::chrono::system_clock::time_point& FixedNow() {
+    static std::chrono::system_clock::time_point now;
+    return now;
+}
+inline void FixClock(std::chrono::system_clock::time_point now) {
+    FixedNow() = now;
+    SetClock([] { return FixedNow(); });
+}
+
+// A window, made as the program makes it, whose first question is the one asked for.
+inline QuizWindow WindowAsking(const QString& question,
+                               const std::vector<std::string>& arguments = {}) {
+    using namespace std::chrono;
+    for (int ms = 0;; ++ms) {
+        FixClock(system_clock::time_point(milliseconds(ms)));
+        QuizWindow quiz(arguments);
+        if (quiz.question() == question) {
+            SetClock(nullptr);
+            return quiz;
+        }
+    }
 }

@@ -39,10 +39,13 @@ void TApplication::adopt(std::unique_ptr<TForm> form) {
 int TApplication::Run() {
     if (!forms_.empty())
         forms_.front()->Show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    terminated_ = false; // the request has been carried out
+    return status;
 }
 
 void TApplication::Terminate() {
+    terminated_ = true;
     QCoreApplication::exit(0);
 }
 

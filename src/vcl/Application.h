@@ -26,8 +26,10 @@ public:
 
     // Shows the main form and dispatches events until Terminate or the main form is closed.
     int Run();
-    // Ends the message loop once control returns to it; the calling handler runs to its end.
+    // Ends the message loop once control returns to it; the calling handler runs to its end,
+    // but no handler runs for input still queued behind the request.
     void Terminate();
+    bool Terminated() const { return terminated_; }
 
     const std::string& Title() const { return title_; }
 
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<TForm>> forms_;
     std::string title_;
+    bool terminated_ = false;
 };
 
 // The one application object of the process.

@@ -46,8 +46,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (const auto key = typedChar(*event))
+        if (const auto key = typedChar(*event)) {
             onKey_(*key);
+        } else if (event->modifiers().testAnyFlags(Qt::AltModifier | Qt::MetaModifier) &&
+                   !event->modifiers().testFlag(Qt::ControlModifier)) {
+            // Alt+letter is an accelerator, never typing: left to the window, not inserted.
+            event->ignore();
+            return;
+        }
         QLineEdit::keyPressEvent(event);
     }
 

@@ -1,0 +1,67 @@
+#include "rtl/Sys.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+TFaultHook faultHook;
+
+bool injected(TSysCall call) {
+    if (!faultHook)
+        return false;
+    const int error = faultHook(call);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
+} // namespace
+
+void SetFaultHook(TFaultHook hook) {
+    faultHook = std::move(hook);
+}
+
+int SysLstat(const char* path, struct stat* info) {
+    return injected(TSysCall::Lstat) ? -1 : ::lstat(path, info);
+}
+
+int SysAccess(const char* path, int mode) {
+    return injected(TSysCall::Access) ? -1 : ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
+}
+
+int SysOpen(const char* path, int flags, mode_t mode) {
+    return injected(TSysCall::Open) ? -1 : ::open(path, flags, mode);
+}
+
+int SysFchmod(int fd, mode_t mode) {
+    return injected(TSysCall::Fchmod) ? -1 : ::fchmod(fd, mode);
+}
+
+ssize_t SysWrite(int fd, const void* data, std::size_t size) {
+    return injected(TSysCall::Write) ? -1 : ::write(fd, data, size);
+}
+
+int SysFsync(int fd) {
+    return injected(TSysCall::Fsync) ? -1 : ::fsync(fd);
+}
+
+int SysClose(int fd) {
+    if (injected(TSysCall::Close)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return ::close(fd);
+}
+
+int SysRename(const char* from, const char* to) {
+    return injected(TSysCall::Rename) ? -1 : ::rename(from, to);
+}
+
+int SysUnlink(const char* path) {
+    return injected(TSysCall::Unlink) ? -1 : ::unlink(path);
+}
