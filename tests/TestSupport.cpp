@@ -48,12 +48,12 @@ BoxCloser::BoxCloser() {
     timer_.start();
 }
 
-int ExecLoop(const std::function<void()>& action, int timeoutMs) {
+int ExecLoop(const std::function<void()>& action, LoopEnd end, int timeoutMs) {
     QTimer start;
     start.setSingleShot(true);
-    QObject::connect(&start, &QTimer::timeout, &start, [&action] {
+    QObject::connect(&start, &QTimer::timeout, &start, [&] {
         action();
-        if (!Application().Terminated())
+        if (end == LoopEnd::Terminated && !Application().Terminated())
             QCoreApplication::exit(StillRunning);
     });
     start.start(0);

@@ -52,10 +52,13 @@ private:
     std::vector<SeenBox> seen_;
 };
 
-// Runs the application's main loop with action queued as its first event. Returns 0 when the
-// action asked the program to end, StillRunning when it did not, and -99 when the loop hung.
+// Runs the application's main loop with action queued as its first event and returns the loop's
+// exit status. With LoopEnd::Terminated, a loop that the action did not ask to end gives
+// StillRunning at once; with LoopEnd::Any, the loop may end any way, and -99 means it hung.
 constexpr int StillRunning = -1;
-int ExecLoop(const std::function<void()>& action, int timeoutMs = 20000);
+enum class LoopEnd { Terminated, Any };
+int ExecLoop(const std::function<void()>& action, LoopEnd end = LoopEnd::Terminated,
+             int timeoutMs = 20000);
 
 // A fresh empty directory made the current one for the object's lifetime.
 class TempCwd {

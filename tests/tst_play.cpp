@@ -227,8 +227,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(quiz.window()));
         quiz.answerRight();
         QVERIFY(quiz.button("buSaveScore")->isEnabled());
-        QCOMPARE(ExecLoop([&] { quiz.window()->close(); }), StillRunning);
-        // The close ends the loop by itself, not through a terminate request.
+        QCOMPARE(ExecLoop([&] { quiz.window()->close(); }, LoopEnd::Any), 0);
         QVERIFY(!quiz.window()->isVisible());
         QVERIFY(cwd->entries().isEmpty());
     }

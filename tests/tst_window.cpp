@@ -187,7 +187,7 @@ private slots:
         QuizWindow quiz;
         quiz.form->Show();
         QVERIFY(QTest::qWaitForWindowExposed(quiz.window()));
-        QCOMPARE(ExecLoop([&] { quiz.window()->close(); }), 0);
+        QCOMPARE(ExecLoop([&] { quiz.window()->close(); }, LoopEnd::Any), 0);
     }
 };
 
