@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 [[noreturn]] void fail(bool nameCall) {
@@ -40,6 +40,22 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
+// Gives fd its mode, writes bytes, syncs and closes it; fd is closed whatever happens.
+void writeAndClose(int fd, std::string_view bytes, std::optional<mode_t> mode = std::nullopt) {
+    try {
+        if (mode && SysFchmod(fd, *mode) != 0)
+            fail(false);
+        writeAll(fd, bytes);
+        if (SysFsync(fd) != 0)
+            fail(false);
+    } catch (const EInOutError&) {
+        SysClose(fd);
+        throw;
+    }
+    if (SysClose(fd) != 0)
+        fail(false);
+}
+
 void syncDirectory() {
     const int fd = SysOpen(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -67,24 +83,26 @@ void SaveFile(const std::string& name, std::string_view bytes) {
         fail(true);
 
     std::string temporary;
-    int fd = createTemporary(name, temporary);
-    if (fd < 0)
-        fail(true);
+    const int fd = createTemporary(name, temporary);
+    if (fd < 0) {
+        if (errno != EACCES || !replacesFile)
+            fail(true);
+        // A directory we may not add to, holding a file we may write: write that file in
+        // place, as there is no other way to save.
+        const int inPlace = SysOpen(name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        if (inPlace < 0)
+            fail(true);
+        writeAndClose(inPlace, bytes);
+        return;
+    }
     // Until the rename, any failure removes the temporary file and leaves `name` untouched.
     try {
-        if (replacesFile && SysFchmod(fd, existing.st_mode & 07777) != 0)
-            fail(false);
-        writeAll(fd, bytes);
-        if (SysFsync(fd) != 0)
-            fail(false);
-        const int closing = std::exchange(fd, -1);
-        if (SysClose(closing) != 0)
-            fail(false);
+        writeAndClose(fd, bytes,
+                      replacesFile ? std::optional<mode_t>(existing.st_mode & 07777)
+                                   : std::nullopt);
         if (SysRename(temporary.c_str(), name.c_str()) != 0)
             fail(true);
     } catch (const EInOutError&) {
-        if (fd >= 0)
-            SysClose(fd);
         SysUnlink(temporary.c_str());
         throw;
     }
