@@ -28,24 +28,33 @@ void SetCommandLine(const std::vector<std::string>& arguments) {
 }
 
 BoxCloser::BoxCloser() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        SeenBox seen{box->windowTitle(),
-                     box->text(),
-                     box->icon(),
-                     box->windowModality() == Qt::ApplicationModal,
-                     {}};
-        const auto buttons = box->buttons();
-        for (const QAbstractButton* button : buttons)
-            seen.buttons << button->text();
-        seen_.push_back(seen);
+    qApp->installEventFilter(this);
+}
+
+BoxCloser::~BoxCloser() {
+    qApp->removeEventFilter(this);
+}
+
+bool BoxCloser::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || event->type() != QEvent::Show)
+        return false;
+    SeenBox seen{box->windowTitle(),
+                 box->text(),
+                 box->icon(),
+                 box->windowModality() == Qt::ApplicationModal,
+                 {}};
+    const auto buttons = box->buttons();
+    for (const QAbstractButton* button : buttons)
+        seen.buttons << button->text();
+    seen_.push_back(seen);
+    // Click once the box runs its own loop, as the active modal window.
+    QTimer::singleShot(0, box, [box] {
+        QCOMPARE(QApplication::activeModalWidget(), box);
         QAbstractButton* ok = box->button(QMessageBox::Ok);
-        QTest::mouseClick(ok != nullptr ? ok : buttons.value(0), Qt::LeftButton);
+        QTest::mouseClick(ok != nullptr ? ok : box->buttons().value(0), Qt::LeftButton);
     });
-    timer_.start();
+    return false;
 }
 
 int ExecLoop(const std::function<void()>& action, LoopEnd end, int timeoutMs) {

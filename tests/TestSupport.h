@@ -40,15 +40,20 @@ struct SeenBox {
     QStringList buttons;
 };
 
-// Closes every modal message box as a person would, by clicking its OK button, and remembers
-// what each one showed. Polls, so it can be armed before the action that opens a box.
-class BoxCloser {
+// Closes every message box as a person would, by clicking its OK button once it is up, and
+// remembers what each one showed. Armed before the action that opens a box.
+class BoxCloser : public QObject {
 public:
     BoxCloser();
+    ~BoxCloser() override;
+    BoxCloser(const BoxCloser&) = delete;
+    BoxCloser& operator=(const BoxCloser&) = delete;
     const std::vector<SeenBox>& seen() const { return seen_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    QTimer timer_;
     std::vector<SeenBox> seen_;
 };
 

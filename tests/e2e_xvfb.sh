@@ -2,7 +2,7 @@
 # Plays a whole game on a real X server with real key strokes, as a person would: five wrong
 # answers, each confirmed with Enter. The fifth ends the program, which saves the score first.
 set -euo pipefail
-binary=$1
+binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
 play() {
@@ -10,7 +10,7 @@ play() {
     "$binary" Ann &
     pid=$!
     id=$(timeout 20 xdotool search --sync --name '^MelquizF1$' | head -n1) || {
-        echo "FAIL: no window titled MelquizF1" >&2; kill "$pid"; exit 1; }
+        echo "FAIL: no window titled MelquizF1" >&2; kill "$pid" 2>/dev/null; exit 1; }
     xdotool windowactivate --sync "$id"
     # "x" is no city's first letter, so every answer is wrong and the score stays 0.
     for answer in 1 2 3 4 5; do
@@ -18,7 +18,7 @@ play() {
         xdotool key Return
         echo "answer $answer given"
     done
-    timeout 10 tail --pid="$pid" -f /dev/null || { echo "FAIL: still running" >&2; kill "$pid"; exit 1; }
+    timeout 10 tail --pid="$pid" -f /dev/null || { echo "FAIL: still running" >&2; kill "$pid" 2>/dev/null; exit 1; }
     status=0
     wait "$pid" || status=$?
     [[ $status -eq 0 ]] || { echo "FAIL: exit status $status" >&2; exit 1; }

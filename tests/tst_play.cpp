@@ -3,6 +3,7 @@
 #include "rtl/Sys.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace {
 const QString germany = "What is the capital of Germany?";
@@ -80,6 +81,22 @@ private slots:
         QCOMPARE(quiz.answerBox()->text(), QString());
         QVERIFY(quiz.answerBox()->isEnabled());
         QVERIFY(cwd->entries().isEmpty()); // answering saves nothing
+    }
+
+    void hugePastedAnswer() {
+        QuizWindow quiz = WindowAsking(germany);
+        quiz.answerBox()->insert(QString(100'000, 'B'));
+        BoxCloser closer;
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(quiz.answerBox(), Qt::Key_Return);
+        const qint64 elapsed = timer.nsecsElapsed();
+        QCOMPARE(closer.seen().size(), 1U);
+        QCOMPARE(quiz.caption("laMessages"), QString("No. Answer was: b"));
+        QCOMPARE(quiz.caption("laQsDone"), QString("1"));
+        qInfo("a 100,000-character answer took %.1f ms from Enter to the next question, "
+              "the reminder box included",
+              static_cast<double>(elapsed) / 1e6);
     }
 
     void otherKeysOnlyEdit() {

@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("not valid UTF-8") << QByteArray("A\xFF\xFEn\xC3");
         QTest::newRow("control characters") << QByteArray("a\tb\rc\nd");
         QTest::newRow("looks like markup") << QByteArray("<b>Ann</b> & co");
+        QTest::newRow("64 KiB") << QByteArray(65536, 'N');
     }
     void fileBytesForNames() {
         QFETCH(QByteArray, name);

@@ -3,13 +3,22 @@
 #include "vcl/Application.h"
 #include "vcl/QtSupport.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 void showModalBox(QMessageBox::Icon icon, std::string_view text) {
-    // No parent: the box is application-modal and Qt centres it on the screen.
-    QMessageBox box(icon, ToQt(Application().Title()), ToQt(text), QMessageBox::Ok);
+    // Owned by the active window, so the window manager keeps the box above it and gives that
+    // window back its focus when the box closes; application-modal all the same.
+    QMessageBox box(icon, ToQt(Application().Title()), ToQt(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
+    // Centred on the screen rather than over its owner.
+    box.adjustSize();
+    if (const QScreen* screen = box.screen())
+        box.move(screen->availableGeometry().center() - box.rect().center());
     box.exec();
 }
 } // namespace
