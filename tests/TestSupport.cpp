@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -43,14 +44,18 @@ bool BoxCloser::eventFilter(QObject* watched, QEvent* event) {
                  box->text(),
                  box->icon(),
                  box->windowModality() == Qt::ApplicationModal,
+                 {},
+                 {},
                  {}};
     const auto buttons = box->buttons();
     for (const QAbstractButton* button : buttons)
         seen.buttons << button->text();
     seen_.push_back(seen);
     // Click once the box runs its own loop, as the active modal window.
-    QTimer::singleShot(0, box, [box] {
+    QTimer::singleShot(0, box, [this, index = seen_.size() - 1, box] {
         QCOMPARE(QApplication::activeModalWidget(), box);
+        seen_[index].centre = box->geometry().center();
+        seen_[index].screenCentre = box->screen()->availableGeometry().center();
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         QTest::mouseClick(ok != nullptr ? ok : box->buttons().value(0), Qt::LeftButton);
     });

@@ -38,6 +38,8 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool applicationModal = false;
     QStringList buttons;
+    QPoint centre;       // of the box, as it was shown
+    QPoint screenCentre; // of the screen it was shown on
 };
 
 // Closes every message box as a person would, by clicking its OK button once it is up, and

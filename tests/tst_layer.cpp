@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -211,6 +212,9 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QStringList{"OK"});
         QVERIFY(box.applicationModal);
+        // Centred on the screen, not over the window, to within rounding.
+        QVERIFY(std::abs(box.centre.x() - box.screenCentre.x()) <= 2);
+        QVERIFY(std::abs(box.centre.y() - box.screenCentre.y()) <= 2);
     }
 
     void errorBoxText_data() {

@@ -8,17 +8,26 @@
 #include <QScreen>
 
 namespace {
+// Centred on the screen rather than over its owner, once the box knows its final size.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (const QScreen* where = screen())
+            move(where->availableGeometry().center() - rect().center());
+    }
+};
+
 void showModalBox(QMessageBox::Icon icon, std::string_view text) {
     // Owned by the active window, so the window manager keeps the box above it and gives that
     // window back its focus when the box closes; application-modal all the same.
-    QMessageBox box(icon, ToQt(Application().Title()), ToQt(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    CentredBox box(icon, ToQt(Application().Title()), ToQt(text), QMessageBox::Ok,
+                   QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
-    // Centred on the screen rather than over its owner.
-    box.adjustSize();
-    if (const QScreen* screen = box.screen())
-        box.move(screen->availableGeometry().center() - box.rect().center());
     box.exec();
 }
 } // namespace
