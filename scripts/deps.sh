@@ -4,7 +4,8 @@
 # What building and running the quiz needs.
 MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
 # What the tests add: a virtual X screen, a window manager and tools that act as a person would.
-MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind)
+MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
+    desktop-file-utils appstream dpkg-dev)
 
 ensure_packages() {
     local missing=() package

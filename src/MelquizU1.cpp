@@ -61,6 +61,9 @@ TMelquizF1::TMelquizF1()
     laDebugAidWarning2.SetCaption(
         "true answer. E.g. for Berlin just type \"b\". See \"Prep Q\" code to revert.");
     SetTabOrder({&eUsersAnswer, &buQuit, &buSaveScore});
+    eUsersAnswer.SetAccessibleName("Answer");
+    laQsDone.SetAccessibleName("Qs Done");
+    laScore.SetAccessibleName("Score");
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     eUsersAnswer.OnKeyPress = [this](TObject* Sender, char Key) {
@@ -92,6 +95,7 @@ void TMelquizF1::FetchUsersName() {
 void TMelquizF1::PrepQ() {
     bQuestionNo = static_cast<std::uint8_t>(Random(static_cast<int>(questions.size())));
     laQuestion.SetCaption(questions[bQuestionNo].text);
+    eUsersAnswer.SetAccessibleDescription(questions[bQuestionNo].text);
     sRightAnswer = questions[bQuestionNo].rightAnswer;
     eUsersAnswer.SetText("");
     eUsersAnswer.SetEnabled(true);

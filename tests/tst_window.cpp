@@ -2,6 +2,7 @@
 
 #include "rtl/Random.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 
@@ -181,6 +182,65 @@ private slots:
             seen.insert(first);
         }
         QCOMPARE(seen.size(), 5U);
+    }
+
+    void screenReadersHearNamesAndValues() {
+        QuizWindow quiz({"Ann"});
+        quiz.form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(quiz.window()));
+        auto check = [&](const char* name, QAccessible::Role role, const QString& accessibleName,
+                         const QString& description) {
+            QWidget* widget = quiz.window()->findChild<QWidget*>(name);
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(face != nullptr, name);
+            QCOMPARE(face->role(), role);
+            QCOMPARE(face->text(QAccessible::Name), accessibleName);
+            if (!description.isNull())
+                QCOMPARE(face->text(QAccessible::Description), description);
+        };
+        for (int answers = 0; answers < 2; ++answers) {
+            check("eUsersAnswer", QAccessible::EditableText, "Answer", quiz.question());
+            check("laQsDone", QAccessible::StaticText, "Qs Done", QString::number(answers));
+            check("laScore", QAccessible::StaticText, "Score", answers == 0 ? "0" : "20");
+            check("buQuit", QAccessible::Button, "Quit", QString());
+            check("buSaveScore", QAccessible::Button, "Save Score", QString());
+            check("laQuestion", QAccessible::StaticText, quiz.question(), QString());
+            quiz.answerRight();
+        }
+    }
+
+    void keyboardAlone() {
+        QuizWindow quiz({"Ann"});
+        quiz.form->Show();
+        QVERIFY(QTest::qWaitForWindowActive(quiz.window()));
+        quiz.answerRight(); // Save Score is enabled from now on
+        QCOMPARE(QApplication::focusWidget(), quiz.answerBox());
+        const QWidget* forward[] = {quiz.button("buQuit"), quiz.button("buSaveScore"),
+                                    quiz.answerBox()};
+        for (const QWidget* next : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        const QWidget* backward[] = {quiz.button("buSaveScore"), quiz.button("buQuit"),
+                                     quiz.answerBox()};
+        for (const QWidget* next : backward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        // Space presses the focused button: Save Score saves and disables itself.
+        TempCwd cwd;
+        QTest::keyClick(quiz.answerBox(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), quiz.button("buSaveScore"));
+        QTest::keyClick(quiz.button("buSaveScore"), Qt::Key_Space);
+        QVERIFY(!quiz.button("buSaveScore")->isEnabled());
+        QCOMPARE(cwd.entries(), QStringList{"Score.txt"});
+        // Alt+Q quits from anywhere in the window.
+        const int status = ExecLoop([&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+            // The accelerator shows the press for a moment before it clicks.
+            QVERIFY(QTest::qWaitFor([] { return Application().Terminated(); }, 5000));
+        });
+        QCOMPARE(status, 0);
     }
 
     void closingTheWindowEndsTheLoop() {

@@ -34,3 +34,11 @@ bool TControl::Enabled() const {
 void TControl::SetEnabled(bool enabled) {
     widget_->setEnabled(enabled);
 }
+
+void TControl::SetAccessibleName(const std::string& name) {
+    widget_->setAccessibleName(ToQt(name));
+}
+
+void TControl::SetAccessibleDescription(const std::string& description) {
+    widget_->setAccessibleDescription(ToQt(description));
+}

@@ -17,6 +17,9 @@ public:
     // A disabled control takes no input and is drawn greyed.
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    // What a screen reader says for the control: its name and a longer description.
+    void SetAccessibleName(const std::string& name);
+    void SetAccessibleDescription(const std::string& description);
 
 protected:
     TControl(QWidget* widget, const std::string& name);

@@ -14,4 +14,6 @@ TLabel::TLabel(const TForm& owner, const std::string& name)
 void TLabel::SetCaption(const std::string& caption) {
     label_->setText(ToQt(caption));
     label_->adjustSize();
+    if (!label_->accessibleName().isEmpty())
+        label_->setAccessibleDescription(label_->text());
 }

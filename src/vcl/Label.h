@@ -6,7 +6,8 @@
 
 class QLabel;
 
-// Static text that sizes itself to fit its caption.
+// Static text that sizes itself to fit its caption. Once given an accessible name (a counter
+// named "Score"), it tells screen readers its caption as its description.
 class TLabel : public TControl {
 public:
     TLabel(const TForm& owner, const std::string& name);
