@@ -28,6 +28,13 @@ void SetCommandLine(const std::vector<std::string>& arguments) {
     InitParams(static_cast<int>(argv.size()), argv.data());
 }
 
+std::vector<std::string> Arguments(const QStringList& list) {
+    std::vector<std::string> arguments;
+    for (const QString& argument : list)
+        arguments.push_back(argument.toStdString());
+    return arguments;
+}
+
 BoxCloser::BoxCloser() {
     qApp->installEventFilter(this);
 }

@@ -31,6 +31,7 @@ template <class W> W* Child(const QString& topLevel, const QString& name) {
 
 // Sets the command line the run-time piece reports, as if the program had been started with it.
 void SetCommandLine(const std::vector<std::string>& arguments);
+std::vector<std::string> Arguments(const QStringList& list); // as UTF-8
 
 struct SeenBox {
     QString title;

@@ -173,10 +173,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(int, saves);
         QFETCH(bool, ends);
-        std::vector<std::string> list;
-        for (const QString& argument : arguments)
-            list.push_back(argument.toStdString());
-        QuizWindow quiz(list);
+        QuizWindow quiz(Arguments(arguments));
         SaveCounter counter;
         BoxCloser closer;
         const int status = ExecLoop([&] {

@@ -144,10 +144,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, count);
         QFETCH(QString, first);
-        std::vector<std::string> list;
-        for (const QString& argument : arguments)
-            list.push_back(argument.toStdString());
-        SetCommandLine(list);
+        SetCommandLine(Arguments(arguments));
         QCOMPARE(ParamCount(), count);
         QCOMPARE(QString::fromStdString(ParamStr(1)), first);
         QCOMPARE(ParamStr(0), std::string("Melquiz"));

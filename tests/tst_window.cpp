@@ -154,10 +154,7 @@ private slots:
     void startUpState() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, nameLine);
-        std::vector<std::string> list;
-        for (const QString& argument : arguments)
-            list.push_back(argument.toStdString());
-        QuizWindow quiz(list);
+        QuizWindow quiz(Arguments(arguments));
         QCOMPARE(quiz.caption("laUser"), nameLine);
         QVERIFY(QuestionTexts().contains(quiz.caption("laQuestion")));
         QCOMPARE(quiz.caption("laQsDone"), QString("0"));
