@@ -91,6 +91,16 @@ private slots:
         }
     }
 
+    void firstInTabOrderTakesTheFocus() {
+        form = std::make_unique<TTestForm>();
+        form->SetTabOrder({&form->Button, &form->Edit}); // not the order they were made in
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowActive(TopLevel("TestForm")));
+        QCOMPARE(QApplication::focusWidget(), button());
+        QTest::keyClick(button(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit());
+    }
+
     void keyPressComesBeforeTheBoxActs() {
         std::string textSeen = "unset";
         form->Edit.SetText("ab");

@@ -69,6 +69,7 @@ void TForm::SetFont(const std::string& family, int points) {
 
 void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
     const TControl* previous = nullptr;
+    firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
     for (const TControl* control : controls) {
         if (previous != nullptr)
             QWidget::setTabOrder(previous->widget_, control->widget_);
@@ -77,6 +78,8 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
 }
 
 void TForm::Show() {
+    if (firstInTabOrder_ != nullptr && widget_->focusWidget() == nullptr)
+        firstInTabOrder_->widget_->setFocus();
     widget_->show();
 }
 

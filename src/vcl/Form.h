@@ -31,4 +31,5 @@ public:
 private:
     friend class TControl;
     QWidget* widget_;
+    const TControl* firstInTabOrder_ = nullptr;
 };
