@@ -22,12 +22,13 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-# Configures and builds into build/ (or $1), Release unless told otherwise.
+# Configures and builds DIR (Release unless told otherwise): build_melquiz DIR [CMAKE-ARGS...].
+# MELQUIZ_TARGET, when set, builds only that target.
 build_melquiz() {
-    local dir=${1:-build}
-    shift || true
+    local dir=$1
+    shift
     cmake -S "$MELQUIZ_ROOT" -B "$MELQUIZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$MELQUIZ_ROOT/$dir" --parallel "$(nproc)"
+    cmake --build "$MELQUIZ_ROOT/$dir" --parallel "$(nproc)" ${MELQUIZ_TARGET:+--target "$MELQUIZ_TARGET"}
 }
 
 MELQUIZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
