@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
+#include <QTimer>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>

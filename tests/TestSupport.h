@@ -1,16 +1,17 @@
 #pragma once
 
+#include "rtl/Sys.h"
 #include "vcl/Application.h"
 
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Our application object stands in for the QApplication that QTEST_MAIN would make.
@@ -85,6 +86,15 @@ private:
 
 QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& bytes);
+
+// Installs a fault hook on the save's system calls for the object's lifetime.
+class ScopedFaultHook {
+public:
+    explicit ScopedFaultHook(TFaultHook hook) { SetFaultHook(std::move(hook)); }
+    ~ScopedFaultHook() { SetFaultHook(nullptr); }
+    ScopedFaultHook(const ScopedFaultHook&) = delete;
+    ScopedFaultHook& operator=(const ScopedFaultHook&) = delete;
+};
 
 // As root, permission bits stop nothing; this takes away the capabilities that override them
 // for the object's lifetime, so the process is refused what a player would be.

@@ -3,8 +3,6 @@
 # answers, each confirmed with Enter. The fifth ends the program, which saves the score first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[[ -n ${MELQUIZ_IN_X:-} ]] || exec env MELQUIZ_IN_X=1 "$here/../scripts/with-x" "$0" "$@"
-binary=$(realpath "$1")
 source "$here/x_helpers.sh"
 
 dir=$(mktemp -d)

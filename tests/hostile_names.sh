@@ -3,8 +3,6 @@
 # keys: no crash, a clean exit, and Score.txt holding the name byte for byte.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[[ -n ${MELQUIZ_IN_X:-} ]] || exec env MELQUIZ_IN_X=1 "$here/../scripts/with-x" "$0" "$@"
-binary=$(realpath "$1")
 source "$here/x_helpers.sh"
 
 play_with() { # NAME LABEL

@@ -12,17 +12,12 @@ const QString reminder = "For debugging, the \"right\" answers have been set to 
 
 // Counts the files the save has put in place, through the hook that could make it fail.
 struct SaveCounter {
-    SaveCounter() {
-        SetFaultHook([this](TSysCall call) {
-            if (call == TSysCall::Rename)
-                ++saves;
-            return 0;
-        });
-    }
-    ~SaveCounter() { SetFaultHook(nullptr); }
-    SaveCounter(const SaveCounter&) = delete;
-    SaveCounter& operator=(const SaveCounter&) = delete;
     int saves = 0;
+    ScopedFaultHook hook{[this](TSysCall call) {
+        if (call == TSysCall::Rename)
+            ++saves;
+        return 0;
+    }};
 };
 } // namespace
 

@@ -178,8 +178,9 @@ private:
         if (action.kind == Kind::Type || action.kind == Kind::Paste ||
             action.kind == Kind::Backspace)
             QTest::keyClick(box, Qt::Key_End);
-        if (action.failingSave)
-            SetFaultHook([](TSysCall call) { return call == TSysCall::Write ? ENOSPC : 0; });
+        const ScopedFaultHook diskFull([full = action.failingSave](TSysCall call) {
+            return full && call == TSysCall::Write ? ENOSPC : 0;
+        });
         switch (action.kind) {
         case Kind::Type:
             QTest::keyClicks(box, action.text);
@@ -229,7 +230,6 @@ private:
             }
             break;
         }
-        SetFaultHook(nullptr);
         return std::nullopt;
     }
 

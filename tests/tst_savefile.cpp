@@ -41,34 +41,26 @@ QString expectedText(TSysCall call, int error) {
 
 // Fails the nth system call of a save (counted from 1) with `error`, and notes what it hit.
 struct FaultAt {
-    FaultAt(int n, int error) {
-        SetFaultHook([this, n, error](TSysCall call) {
+    FaultAt(int n, int error)
+        : hook([this, n, error](TSysCall call) {
             if (++calls != n) {
                 renamed = renamed || call == TSysCall::Rename;
                 return 0;
             }
             failed = call;
             return error;
-        });
-    }
-    ~FaultAt() { SetFaultHook(nullptr); }
-    FaultAt(const FaultAt&) = delete;
-    FaultAt& operator=(const FaultAt&) = delete;
+        }) {}
 
     int calls = 0;
     bool renamed = false; // the new file was in place before the fault
     std::optional<TSysCall> failed;
+    ScopedFaultHook hook;
 };
 
-// Every call fails with `error` while the object lives.
-struct FailEvery {
-    explicit FailEvery(int error) {
-        SetFaultHook([error](TSysCall) { return error; });
-    }
-    ~FailEvery() { SetFaultHook(nullptr); }
-    FailEvery(const FailEvery&) = delete;
-    FailEvery& operator=(const FailEvery&) = delete;
-};
+// Every call of a save fails with `error`.
+TFaultHook failEvery(int error) {
+    return [error](TSysCall) { return error; };
+}
 
 int openDescriptors() {
     return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files).size());
@@ -195,7 +187,7 @@ private slots:
     void interruptedWriteIsRetried() {
         QuizWindow quiz = answeredOnce();
         bool interrupted = false;
-        SetFaultHook([&](TSysCall call) {
+        const ScopedFaultHook hook([&](TSysCall call) {
             if (call != TSysCall::Write || interrupted)
                 return 0;
             interrupted = true;
@@ -212,7 +204,7 @@ private slots:
             quiz.answerRight();
         BoxCloser closer;
         {
-            FailEvery fail(EACCES);
+            ScopedFaultHook fail(failEvery(EACCES));
             QCOMPARE(ExecLoop([&] { quiz.answerWrong(); }), StillRunning);
         }
         QCOMPARE(closer.seen().size(), 1U);
@@ -230,7 +222,7 @@ private slots:
         QuizWindow quiz = answeredOnce();
         BoxCloser closer;
         {
-            FailEvery fail(ENOSPC);
+            ScopedFaultHook fail(failEvery(ENOSPC));
             QCOMPARE(ExecLoop([&] { quiz.click("buQuit"); }), StillRunning);
         }
         QCOMPARE(closer.seen().size(), 1U);

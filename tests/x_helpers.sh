@@ -1,6 +1,11 @@
-# Sourced by the tests that drive the real program on an X server. Each such test re-runs
-# itself on a private virtual screen first (scripts/with-x), then uses these.
+# Sourced, with no arguments, by the tests that drive the real program on an X server: first
+# re-runs the sourcing script on a private virtual screen (scripts/with-x), then offers the steps
+# below. Sets binary to the program under test, the script's first argument.
 # shellcheck shell=bash
+
+[[ -n ${MELQUIZ_IN_X:-} ]] ||
+    exec env MELQUIZ_IN_X=1 "$(dirname "${BASH_SOURCE[0]}")/../scripts/with-x" "$0" "$@"
+binary=$(realpath "$1")
 
 # Starts BINARY in DIR with the given arguments; sets pid, and id to its window's.
 start_quiz() {

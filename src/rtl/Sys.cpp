@@ -1,7 +1,7 @@
 #include "rtl/Sys.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio> // rename
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
