@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rtl/Sys.h"
+#include "rtl/posix/Sys.h"
 #include "vcl/Application.h"
 
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 
 #include "WindowFixture.h"
 
-#include "rtl/Sys.h"
+#include "rtl/posix/Sys.h"
 
 #include <QElapsedTimer>
 

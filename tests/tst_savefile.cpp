@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "rtl/Sys.h"
+#include "rtl/posix/Sys.h"
 #include "vcl/Dialogs.h"
 
 #include <QDir>

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-class QApplication;
-
 // The application object: owns the toolkit, the forms and the message loop.
 class TApplication : public TObject {
 public:
@@ -36,8 +34,11 @@ public:
 private:
     void adopt(std::unique_ptr<TForm> form);
 
-    int qtArgc_ = 1;
-    std::unique_ptr<QApplication> qt_;
+    // The toolkit's side of the application; each backend defines it.
+    struct Native;
+    std::unique_ptr<Native> native_;
+    static inline TApplication* current_ = nullptr;
+    friend TApplication& Application();
     std::vector<std::unique_ptr<TForm>> forms_;
     std::string title_;
     bool terminated_ = false;

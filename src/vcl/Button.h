@@ -4,8 +4,6 @@
 
 #include <string>
 
-class QPushButton;
-
 // A push button; an "&" in the caption underlines the next letter and makes Alt+letter press it.
 class TButton : public TControl {
 public:
@@ -15,7 +13,4 @@ public:
 
     // Pressed by mouse, by Space while focused, or by the caption's accelerator.
     TNotifyEvent OnClick;
-
-private:
-    QPushButton* button_;
 };

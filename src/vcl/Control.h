@@ -2,9 +2,9 @@
 
 #include "vcl/Object.h"
 
+#include <memory>
 #include <string>
 
-class QWidget;
 class TForm;
 
 // A control placed on a form at fixed pixel coordinates of its client area.
@@ -21,12 +21,13 @@ public:
     void SetAccessibleName(const std::string& name);
     void SetAccessibleDescription(const std::string& description);
 
+    // The toolkit's control behind this one; each backend defines it.
+    struct Native;
+    Native& native() const { return *native_; }
+
 protected:
-    TControl(QWidget* widget, const std::string& name);
-    static QWidget* Parent(const TForm& owner);
-    QWidget* Widget() const { return widget_; }
+    TControl(std::unique_ptr<Native> native, const std::string& name);
 
 private:
-    friend class TForm;
-    QWidget* widget_;
+    std::unique_ptr<Native> native_;
 };

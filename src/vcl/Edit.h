@@ -5,8 +5,6 @@
 #include <functional>
 #include <string>
 
-class QLineEdit;
-
 // Key is the typed character as an 8-bit code: Return, keypad Enter and Ctrl+M give 13,
 // Backspace 8, printable ASCII itself, and any other character '?'.
 using TKeyPressEvent = std::function<void(TObject* Sender, char Key)>;
@@ -21,7 +19,4 @@ public:
 
     // Called for each typed character before the box acts on it.
     TKeyPressEvent OnKeyPress;
-
-private:
-    QLineEdit* edit_;
 };

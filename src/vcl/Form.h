@@ -3,9 +3,9 @@
 #include "vcl/Object.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
-class QWidget;
 class TControl;
 
 // A top-level window in the button-face colour, laid out on a fixed pixel grid.
@@ -28,8 +28,11 @@ public:
 
     TNotifyEvent OnCreate;
 
+    // The toolkit's window behind this one; each backend defines it.
+    struct Native;
+    Native& native() const { return *native_; }
+
 private:
-    friend class TControl;
-    QWidget* widget_;
+    std::unique_ptr<Native> native_;
     const TControl* firstInTabOrder_ = nullptr;
 };

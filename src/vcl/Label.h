@@ -4,8 +4,6 @@
 
 #include <string>
 
-class QLabel;
-
 // Static text that sizes itself to fit its caption. Once given an accessible name (a counter
 // named "Score"), it tells screen readers its caption as its description.
 class TLabel : public TControl {
@@ -13,7 +11,4 @@ public:
     TLabel(const TForm& owner, const std::string& name);
 
     void SetCaption(const std::string& caption);
-
-private:
-    QLabel* label_;
 };

@@ -1,7 +1,7 @@
 #include "rtl/SaveFile.h"
 
 #include "rtl/InOutError.h"
-#include "rtl/Sys.h"
+#include "rtl/posix/Sys.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "rtl/Sys.h"
+#include "rtl/posix/Sys.h"
 
 #include <cerrno>
 #include <cstdio> // rename

@@ -1,7 +1,8 @@
 #include "vcl/Edit.h"
 
 #include "vcl/Guard.h"
-#include "vcl/QtSupport.h"
+#include "vcl/qt/Native.h"
+#include "vcl/qt/QtSupport.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,20 +64,19 @@ private:
 } // namespace
 
 TEdit::TEdit(const TForm& owner, const std::string& name)
-    : TControl(new KeyPressLineEdit(Parent(owner),
-                                    [this](char key) {
-                                        Guard([this, key] {
-                                            if (OnKeyPress)
-                                                OnKeyPress(this, key);
-                                        });
-                                    }),
-               name)
-    , edit_(static_cast<QLineEdit*>(Widget())) {}
+    : TControl(std::make_unique<Native>(new KeyPressLineEdit(owner.native().widget,
+                                                             [this](char key) {
+                                                                 Guard([this, key] {
+                                                                     if (OnKeyPress)
+                                                                         OnKeyPress(this, key);
+                                                                 });
+                                                             })),
+               name) {}
 
 std::string TEdit::Text() const {
-    return FromQt(edit_->text());
+    return FromQt(Widget<QLineEdit>(*this)->text());
 }
 
 void TEdit::SetText(const std::string& text) {
-    edit_->setText(ToQt(text));
+    Widget<QLineEdit>(*this)->setText(ToQt(text));
 }

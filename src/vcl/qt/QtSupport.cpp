@@ -1,4 +1,4 @@
-#include "vcl/QtSupport.h"
+#include "vcl/qt/QtSupport.h"
 
 QFont DesignFont(const std::string& family, int points) {
     QFont font(ToQt(family));

@@ -1,0 +1,29 @@
+#pragma once
+
+// What stands behind the layer's objects on Qt; for the Qt backend's own files only.
+
+#include "vcl/Application.h"
+#include "vcl/Control.h"
+#include "vcl/Form.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <memory>
+
+struct TApplication::Native {
+    std::unique_ptr<QApplication> qt;
+};
+
+struct TControl::Native {
+    QWidget* widget; // deleted with the control
+};
+
+struct TForm::Native {
+    QWidget* widget; // deleted with the form
+};
+
+// The Qt widget that a control of ours (a TEdit's QLineEdit, say) stands on.
+template <class W> W* Widget(const TControl& control) {
+    return static_cast<W*>(control.native().widget);
+}
