@@ -248,27 +248,25 @@ private slots:
     }
 
     void applicationTitle_data() {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("title");
         QTest::newRow("bare") << "Melquiz"
                               << "Melquiz";
-        QTest::newRow("folder dropped") << "/usr/bin/Melquiz"
-                                        << "Melquiz";
-        QTest::newRow("cut at first full stop") << "./MELQUIZ.EXE"
+        QTest::newRow("cut at first full stop") << "MELQUIZ.EXE"
                                                 << "Melquiz";
-        QTest::newRow("several dots") << "/opt/My.Quiz.bin"
+        QTest::newRow("several dots") << "My.Quiz.bin"
                                       << "My";
         QTest::newRow("first kept as it is") << "melQuiz"
                                              << "melquiz";
-        QTest::newRow("dot file") << "/tmp/.hidden"
+        QTest::newRow("dot file") << ".hidden"
                                   << "";
         QTest::newRow("empty") << ""
                                << "";
     }
     void applicationTitle() {
-        QFETCH(QString, path);
+        QFETCH(QString, fileName);
         QFETCH(QString, title);
-        QCOMPARE(QString::fromStdString(ApplicationTitle(path.toStdString())), title);
+        QCOMPARE(QString::fromStdString(ApplicationTitle(fileName.toStdString())), title);
     }
 };
 

@@ -6,3 +6,7 @@
 void InitParams(int argc, const char* const* argv);
 int ParamCount();                // arguments after the program path
 std::string ParamStr(int index); // 0 is the program path; out of range gives ""
+
+// The name of the running program's own file, without its folder, whatever the caller passed
+// as the program path.
+std::string ProgramFileName();

@@ -1,7 +1,5 @@
 #include "rtl/Text.h"
 
-#include <algorithm>
-
 std::string LowerCase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
@@ -13,11 +11,4 @@ std::string LowerCase(std::string_view text) {
 
 std::string IntToStr(long long value) {
     return std::to_string(value);
-}
-
-std::size_t CharCount(std::string_view utf8) {
-    // Every byte that is not a continuation byte (10xxxxxx) starts a character.
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
 }

@@ -4,8 +4,13 @@
 #include <string>
 #include <string_view>
 
-// Text is a std::string of UTF-8 bytes, compared byte for byte.
+// Text is a std::string of bytes in the system's character set (UTF-8 on Linux, the ANSI code
+// page on Windows), compared byte for byte.
 
 std::string LowerCase(std::string_view text); // A to Z only; every other byte unchanged
 std::string IntToStr(long long value);        // plain decimal digits, a minus sign when negative
-std::size_t CharCount(std::string_view utf8); // code points as the player sees them
+
+// What differs with the character set, in rtl/posix/ and rtl/win32/:
+std::size_t CharCount(std::string_view text);     // characters as the player sees them
+std::size_t FirstCharSize(std::string_view text); // bytes of the first character; 0 when empty
+std::string AnsiLowerCase(std::string_view text); // every letter the character set knows

@@ -15,10 +15,8 @@ TApplication& Application() {
     return *TApplication::current_;
 }
 
-std::string ApplicationTitle(std::string_view programPath) {
-    std::string_view name = programPath.substr(programPath.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    if (name.empty())
-        return {};
-    return name.front() + LowerCase(name.substr(1));
+std::string ApplicationTitle(std::string_view fileName) {
+    const std::string_view name = fileName.substr(0, fileName.find('.'));
+    const std::size_t first = FirstCharSize(name);
+    return std::string(name.substr(0, first)) + AnsiLowerCase(name.substr(first));
 }

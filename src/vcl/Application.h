@@ -47,6 +47,6 @@ private:
 // The one application object of the process.
 TApplication& Application();
 
-// The program file's name without its folder, cut at its first full stop, and put in lower case
-// after the first character: "/usr/bin/MELQUIZ.bin" gives "Melquiz".
-std::string ApplicationTitle(std::string_view programPath);
+// The program file's name (without its folder) cut at its first full stop, and put in lower case
+// after the first character: "MELQUIZ.bin" gives "Melquiz".
+std::string ApplicationTitle(std::string_view fileName);

@@ -19,6 +19,11 @@ int ParamCount() {
     return size > 0 ? size - 1 : 0;
 }
 
+std::string ProgramFileName() {
+    const std::string path = ParamStr(0); // TODO(title): the executable itself
+    return path.substr(path.find_last_of('/') + 1);
+}
+
 std::string ParamStr(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= params().size())
         return {};

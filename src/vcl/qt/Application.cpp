@@ -8,10 +8,10 @@
 #include <cassert>
 
 TApplication::TApplication(int argc, char** argv)
-    : native_(std::make_unique<Native>())
-    , title_(ApplicationTitle(argc > 0 ? argv[0] : "")) {
+    : native_(std::make_unique<Native>()) {
     assert(current_ == nullptr);
     InitParams(argc, argv);
+    title_ = ApplicationTitle(ProgramFileName());
     // Qt sees only the program path: every argument is the quiz's, so a player called
     // "-reverse" or "-style" keeps that name instead of losing it to Qt's option parser.
     static int qtArgc = 1;
