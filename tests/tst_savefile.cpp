@@ -21,13 +21,15 @@ const QByteArray newScore = "Ann made a score of 0\r\n";
 
 bool takesName(TSysCall call) {
     return call == TSysCall::Lstat || call == TSysCall::Access || call == TSysCall::Open ||
-           call == TSysCall::Rename || call == TSysCall::Unlink;
+           call == TSysCall::OpenUnnamed || call == TSysCall::Link || call == TSysCall::Rename ||
+           call == TSysCall::Unlink;
 }
 
 // What the error box must say when `call` fails with `error`.
 QString expectedText(TSysCall call, int error) {
     switch (error) {
     case EACCES:
+    case EPERM:
     case EROFS:
         return "File access denied.";
     case EMFILE:
@@ -39,23 +41,87 @@ QString expectedText(TSysCall call, int error) {
     }
 }
 
-// Fails the nth system call of a save (counted from 1) with `error`, and notes what it hit.
+// How the new line reaches Score.txt: through an unnamed file as this file system offers, a named
+// temporary file as on one without unnamed files, or in place when the rename over Score.txt is
+// refused, as over a mount point.
+enum class Route { Unnamed, Named, InPlace };
+
+// Answers a save's calls as the route's file system would.
+int routeAnswer(Route route, TSysCall call) {
+    if (route == Route::Named && call == TSysCall::OpenUnnamed)
+        return EOPNOTSUPP;
+    if (route == Route::InPlace && call == TSysCall::Rename)
+        return EBUSY;
+    return 0;
+}
+
+bool refusesRenameOnly(int error) {
+    return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
+}
+
+// How far a save had got when one of its calls failed.
+struct Progress {
+    bool wrote = false;    // the new line went to a file
+    bool renamed = false;  // the new file was in place
+    bool refused = false;  // the rename over Score.txt was refused: it is written in place
+    bool reopened = false; // Score.txt was opened to be written in place
+};
+
+// Fails the nth system call of a save (counted from 1, beyond the route's own answers) with
+// `error`, and notes what it hit and how far the save had got.
 struct FaultAt {
-    FaultAt(int n, int error)
-        : hook([this, n, error](TSysCall call) {
-            if (++calls != n) {
-                renamed = renamed || call == TSysCall::Rename;
-                return 0;
+    FaultAt(int n, int error, Route route = Route::Unnamed)
+        : hook([this, n, error, route](TSysCall call) {
+            const int answer = routeAnswer(route, call);
+            if (failed) // progress is noted up to the fault
+                return answer;
+            if (answer != 0) {
+                done.refused = done.refused || call == TSysCall::Rename;
+                return answer;
             }
-            failed = call;
-            return error;
+            if (++calls == n) {
+                failed = call;
+                return error;
+            }
+            done.wrote = done.wrote || call == TSysCall::Write;
+            done.renamed = done.renamed || call == TSysCall::Rename;
+            done.reopened = done.reopened || (done.refused && call == TSysCall::Open);
+            return 0;
         }) {}
 
     int calls = 0;
-    bool renamed = false; // the new file was in place before the fault
+    Progress done;
     std::optional<TSysCall> failed;
     ScopedFaultHook hook;
 };
+
+// Whether a save still succeeds when `call` fails with `error` after `done`.
+bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
+    switch (call) {
+    case TSysCall::OpenUnnamed:
+    case TSysCall::Link:
+        return true; // a named temporary file takes the unnamed one's place
+    case TSysCall::Open:
+        if (done.refused)
+            return false; // Score.txt itself, to be written in place
+        if (!done.wrote)  // a directory we may not add to: a writable file is written in place
+            return error == EACCES && existing;
+        return error == EACCES; // a directory we may not read is not synced
+    case TSysCall::Rename:
+        return existing && refusesRenameOnly(error); // written in place instead
+    case TSysCall::Fsync:
+        // A file system that cannot sync a directory has nothing to sync.
+        return done.renamed && (error == EINVAL || error == EOPNOTSUPP);
+    case TSysCall::Close:
+        // The directory's descriptor has nothing to lose on close.
+        return done.renamed || (done.refused && !done.reopened);
+    case TSysCall::Unlink:
+        // The temporary file left by a refused rename cannot be removed: the save goes on.
+        return done.refused;
+    default:
+        return false;
+    }
+}
 
 // Every call of a save fails with `error`.
 TFaultHook failEvery(int error) {
@@ -71,6 +137,8 @@ mode_t modeOf(const char* path) {
     return ::lstat(path, &info) == 0 ? info.st_mode : 0;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(Route)
 
 class TestSaveFile : public QObject {
     Q_OBJECT
@@ -128,19 +196,27 @@ private slots:
     void faultSweep_data() {
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("existing");
-        const std::pair<const char*, int> errors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC},
-                                                      {"EACCES", EACCES}, {"EROFS", EROFS},
-                                                      {"EINVAL", EINVAL}, {"EMFILE", EMFILE}};
+        QTest::addColumn<Route>("route");
+        const std::pair<const char*, int> errors[] = {
+            {"EIO", EIO},     {"ENOSPC", ENOSPC},        {"EACCES", EACCES}, {"EPERM", EPERM},
+            {"EROFS", EROFS}, {"EINVAL", EINVAL},        {"EMFILE", EMFILE}, {"EBUSY", EBUSY},
+            {"EXDEV", EXDEV}, {"EOPNOTSUPP", EOPNOTSUPP}};
         for (const auto& [label, error] : errors) {
-            QTest::addRow("%s, new file", label) << error << false;
-            QTest::addRow("%s, replacing", label) << error << true;
+            QTest::addRow("%s, new file", label) << error << false << Route::Unnamed;
+            QTest::addRow("%s, replacing", label) << error << true << Route::Unnamed;
+            QTest::addRow("%s, new file, no unnamed files", label)
+                << error << false << Route::Named;
+            QTest::addRow("%s, replacing, no unnamed files", label)
+                << error << true << Route::Named;
+            QTest::addRow("%s, replacing in place", label) << error << true << Route::InPlace;
         }
     }
     // Fails each system call of a save in turn: the box says why, the game goes on, and the
-    // earlier file is untouched unless the new one was already in place.
+    // earlier file is untouched unless the new one was already in place or being written in place.
     void faultSweep() {
         QFETCH(int, error);
         QFETCH(bool, existing);
+        QFETCH(Route, route);
         for (int n = 1;; ++n) {
             for (const QString& entry : cwd->entries())
                 QVERIFY(QFile::remove(entry));
@@ -149,38 +225,42 @@ private slots:
             QuizWindow quiz = answeredOnce();
             const int descriptors = openDescriptors();
             BoxCloser closer;
-            FaultAt fault(n, error);
+            FaultAt fault(n, error, route);
             QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
             QCOMPARE(openDescriptors(), descriptors);
             QVERIFY(!quiz.button("buSaveScore")->isEnabled());
             if (!fault.failed) { // past the last call: a clean save
                 QVERIFY(closer.seen().empty());
                 QCOMPARE(ReadFile("Score.txt"), newScore);
+                QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
                 QVERIFY2(n > 4, "a save makes at least four calls");
                 break;
             }
             const TSysCall call = *fault.failed;
-            const QString where = QString("call %1 (%2)").arg(n).arg(int(call));
-            // Faults that are not failures: once the new file is in place, the directory's
-            // descriptor has nothing to lose on close, and a directory we may not read is not
-            // synced; a directory we may not add to has a writable file written in place.
-            const bool tolerated = (call == TSysCall::Close && fault.renamed) ||
-                                   (error == EACCES && call == TSysCall::Open &&
-                                    (fault.renamed || (n == 3 && existing)));
-            if (tolerated) {
+            const Progress& done = fault.done;
+            const QString where = QString("call %1 (%2)").arg(n).arg(SysCallName(call));
+            const bool saved = tolerated(call, error, done, existing);
+            if (saved) {
                 QVERIFY2(closer.seen().empty(), qPrintable(where));
                 QCOMPARE(ReadFile("Score.txt"), newScore);
             } else {
                 QVERIFY2(closer.seen().size() == 1, qPrintable(where));
                 QCOMPARE(closer.seen().front().text, expectedText(call, error));
-                if (fault.renamed)
+                if (done.renamed || (done.reopened && call != TSysCall::Write))
                     QCOMPARE(ReadFile("Score.txt"), newScore);
+                else if (done.reopened) // emptied in place, the line not written: the box says so
+                    QCOMPARE(ReadFile("Score.txt"), QByteArray());
                 else if (existing)
                     QCOMPARE(ReadFile("Score.txt"), oldScore);
             }
-            QCOMPARE(cwd->entries(), existing || fault.renamed || tolerated
-                                         ? QStringList{"Score.txt"}
-                                         : QStringList{});
+            QStringList entries =
+                existing || saved || done.renamed ? QStringList{"Score.txt"} : QStringList{};
+            if (saved && call == TSysCall::Unlink)
+                entries.prepend(QString(".Score.txt.%1.").arg(::getpid()));
+            const QStringList actual = cwd->entries();
+            QCOMPARE(actual.size(), entries.size());
+            for (int i = 0; i < entries.size(); ++i)
+                QVERIFY2(actual[i].startsWith(entries[i]), qPrintable(where + ": " + actual[i]));
         }
     }
 
