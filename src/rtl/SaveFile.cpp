@@ -185,9 +185,9 @@ bool renameIntoPlace(TTemporaryName& temporary, const std::string& name) {
     return true;
 }
 
-// The rename over the file is refused, but writing into it is not: a sticky directory with
-// another user's file (EPERM, or EACCES from some file systems), a file that is a mount point
-// (EBUSY), or one on another file system (EXDEV).
+// Why a rename over a file may be refused where writing into it is allowed: a sticky directory
+// holding another user's file (EPERM, or EACCES from some file systems), a file that is a mount
+// point (EBUSY), or one on another file system (EXDEV).
 bool refusedButWritable(int error) {
     return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
 }
