@@ -293,6 +293,45 @@ private slots:
         }
     }
 
+    void namingTheUnnamedFile_data() {
+        QTest::addColumn<QList<int>>("linkErrors"); // the answers to the links, in turn
+        QTest::addColumn<int>("links");
+        QTest::addColumn<bool>("unnamed"); // the unnamed file was put in place, not a named one
+        QTest::newRow("no /proc: named from its descriptor") << QList<int>{ENOENT} << 2 << true;
+        QTest::newRow("no /proc, nor the right to name from a descriptor")
+            << QList<int>{ENOENT, EPERM} << 2 << false;
+        QTest::newRow("links refused") << QList<int>{EPERM} << 1 << false;
+    }
+    // An unnamed file is named through /proc, or else from its descriptor; a file that cannot be
+    // named gives way to a named temporary file, and the save goes on.
+    void namingTheUnnamedFile() {
+        QFETCH(QList<int>, linkErrors);
+        QFETCH(int, links);
+        QFETCH(bool, unnamed);
+        QuizWindow quiz = answeredOnce();
+        const int descriptors = openDescriptors();
+        int linked = 0;
+        int opened = 0;
+        BoxCloser closer;
+        {
+            const ScopedFaultHook hook([&](TSysCall call) {
+                opened += call == TSysCall::Open ? 1 : 0;
+                if (call != TSysCall::Link)
+                    return 0;
+                const int error = linked < linkErrors.size() ? linkErrors[linked] : 0;
+                ++linked;
+                return error;
+            });
+            QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+        }
+        QVERIFY(closer.seen().empty());
+        QCOMPARE(linked, links);
+        QCOMPARE(opened, unnamed ? 1 : 2); // the directory, and a named temporary file
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(openDescriptors(), descriptors);
+    }
+
     void interruptedWriteIsRetried() {
         QuizWindow quiz = answeredOnce();
         bool interrupted = false;

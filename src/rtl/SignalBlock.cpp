@@ -34,9 +34,8 @@ TSignalBlock::TSignalBlock() {
             continue;
         // An ignored signal stays ignored: whoever started the program (nohup, a shell's &)
         // asked for that.
-        const bool ignored =
-            (previous_[i].sa_flags & SA_SIGINFO) == 0 && previous_[i].sa_handler == SIG_IGN;
-        replaced_[i] = !ignored && ::sigaction(Signals[i], &passing, nullptr) == 0;
+        replaced_[i] =
+            previous_[i].sa_handler != SIG_IGN && ::sigaction(Signals[i], &passing, nullptr) == 0;
     }
 }
 
