@@ -5,7 +5,7 @@
 MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
 # What the tests add: a virtual X screen, a window manager and tools that act as a person would.
 MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
-    desktop-file-utils appstream dpkg-dev)
+    desktop-file-utils appstream dpkg-dev strace)
 
 ensure_packages() {
     local missing=() package

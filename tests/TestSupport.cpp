@@ -117,6 +117,34 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+const char* SysCallName(TSysCall call) {
+    switch (call) {
+    case TSysCall::Lstat:
+        return "Lstat";
+    case TSysCall::Access:
+        return "Access";
+    case TSysCall::Open:
+        return "Open";
+    case TSysCall::OpenUnnamed:
+        return "OpenUnnamed";
+    case TSysCall::Fchmod:
+        return "Fchmod";
+    case TSysCall::Write:
+        return "Write";
+    case TSysCall::Fsync:
+        return "Fsync";
+    case TSysCall::Close:
+        return "Close";
+    case TSysCall::Link:
+        return "Link";
+    case TSysCall::Rename:
+        return "Rename";
+    case TSysCall::Unlink:
+        return "Unlink";
+    }
+    return "?";
+}
+
 namespace {
 constexpr unsigned rootOverrides = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);
 

@@ -96,6 +96,9 @@ public:
     ScopedFaultHook& operator=(const ScopedFaultHook&) = delete;
 };
 
+// The call's name as the code spells it ("Write"), for messages and test options.
+const char* SysCallName(TSysCall call);
+
 // As root, permission bits stop nothing; this takes away the capabilities that override them
 // for the object's lifetime, so the process is refused what a player would be.
 class WithoutRootOverride {

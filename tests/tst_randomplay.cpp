@@ -18,11 +18,41 @@
 namespace {
 enum class Kind { Type, Backspace, Enter, CtrlM, AltQ, Save, Quit, Paste };
 
+// What the disk does to a save this action makes.
+enum class Fault {
+    None,
+    DiskFull,        // no space for the line
+    RenameRefused,   // Score.txt cannot be renamed over, as a mount point
+    SyncUnsupported, // the directory cannot be synced, as in a virtual machine's shared folder
+    SyncFails        // the directory's sync fails: the new file may not last
+};
+
 struct Action {
     Kind kind;
-    QString text;     // for Type and Paste
-    bool failingSave; // every save this action makes fails for lack of space
+    QString text; // for Type and Paste
+    Fault fault;
 };
+
+// Makes the save's system calls fail as `fault` says.
+TFaultHook faultHook(Fault fault) {
+    return [fault, renamed = false](TSysCall call) mutable {
+        renamed = renamed || call == TSysCall::Rename;
+        switch (fault) {
+        case Fault::None:
+            return 0;
+        case Fault::DiskFull:
+            return call == TSysCall::Write ? ENOSPC : 0;
+        case Fault::RenameRefused:
+            return call == TSysCall::Rename ? EBUSY : 0;
+        case Fault::SyncUnsupported:
+        case Fault::SyncFails:
+            if (!renamed || call != TSysCall::Fsync)
+                return 0;
+            return fault == Fault::SyncUnsupported ? EINVAL : EIO;
+        }
+        return 0;
+    };
+}
 
 QString describe(const std::vector<Action>& actions) {
     QStringList parts;
@@ -54,8 +84,22 @@ QString describe(const std::vector<Action>& actions) {
             part = QString("paste %1 chars").arg(a.text.size());
             break;
         }
-        if (a.failingSave)
+        switch (a.fault) {
+        case Fault::None:
+            break;
+        case Fault::DiskFull:
             part += " (disk full)";
+            break;
+        case Fault::RenameRefused:
+            part += " (rename refused)";
+            break;
+        case Fault::SyncUnsupported:
+            part += " (directory sync unsupported)";
+            break;
+        case Fault::SyncFails:
+            part += " (directory sync fails)";
+            break;
+        }
         parts << part;
     }
     return parts.join(", ");
@@ -80,24 +124,39 @@ struct Model {
     int reminders = 0;
     QStringList errors;
 
-    bool save(bool diskFull) {
+    bool save(Fault fault) {
         saveEnabled = false;
         if (answers == 0)
             return true;
-        if (diskFull) {
+        const QByteArray line = name + " made a score of " + QByteArray::number(score) + "\r\n";
+        switch (fault) {
+        case Fault::DiskFull:
             errors << "I/O error 28.";
             return false;
+        case Fault::RenameRefused: // an existing Score.txt is written in place instead
+            if (!file) {
+                errors << "I/O error 16.";
+                return false;
+            }
+            break;
+        case Fault::SyncFails: // in place, but the box says it may not last
+            file = line;
+            errors << "I/O error 5.";
+            return false;
+        case Fault::None:
+        case Fault::SyncUnsupported:
+            break;
         }
-        file = name + " made a score of " + QByteArray::number(score) + "\r\n";
+        file = line;
         return true;
     }
-    void quit(bool diskFull) {
-        if (saveEnabled && !save(diskFull))
+    void quit(Fault fault) {
+        if (saveEnabled && !save(fault))
             return;
         ended = true;
     }
     // Returns false when the window should show a new question.
-    bool answer(bool diskFull) {
+    bool answer(Fault fault) {
         if (box.size() > 1)
             ++reminders;
         QString lowered = box;
@@ -117,7 +176,7 @@ struct Model {
         if (more) {
             box.clear();
         } else {
-            quit(diskFull);
+            quit(fault);
             if (!ended)
                 return true; // the failed save left the window as it was
         }
@@ -178,9 +237,7 @@ private:
         if (action.kind == Kind::Type || action.kind == Kind::Paste ||
             action.kind == Kind::Backspace)
             QTest::keyClick(box, Qt::Key_End);
-        const ScopedFaultHook diskFull([full = action.failingSave](TSysCall call) {
-            return full && call == TSysCall::Write ? ENOSPC : 0;
-        });
+        const ScopedFaultHook faults(faultHook(action.fault));
         switch (action.kind) {
         case Kind::Type:
             QTest::keyClicks(box, action.text);
@@ -200,7 +257,7 @@ private:
                 QTest::keyClick(box, Qt::Key_Return);
             else
                 QTest::keyClick(box, Qt::Key_M, Qt::ControlModifier);
-            if (!model_.answer(action.failingSave)) {
+            if (!model_.answer(action.fault)) {
                 if (QuestionTexts().contains(quiz.question()))
                     model_.question = quiz.question();
             }
@@ -224,9 +281,9 @@ private:
             }
             if (action.kind == Kind::Save) {
                 if (model_.saveEnabled)
-                    model_.save(action.failingSave);
+                    model_.save(action.fault);
             } else {
-                model_.quit(action.failingSave);
+                model_.quit(action.fault);
             }
             break;
         }
@@ -303,33 +360,33 @@ std::vector<Action> randomActions(std::uint64_t seed) {
     for (unsigned i = 0; i < length; ++i) {
         // Out of 1000: Alt+Q is rare because a pressed accelerator takes 100 ms to click.
         const unsigned roll = below(1000);
-        const bool diskFull = below(6) == 0;
+        const Fault fault = below(6) == 0 ? static_cast<Fault>(1 + below(4)) : Fault::None;
         if (roll < 350)
             actions.push_back({Kind::Type,
                                QString(letters[below(static_cast<unsigned>(letters.size()))]),
-                               false});
+                               Fault::None});
         else if (roll < 400)
-            actions.push_back({Kind::Type, QString(QChar('0' + below(10))), false});
+            actions.push_back({Kind::Type, QString(QChar('0' + below(10))), Fault::None});
         else if (roll < 440)
-            actions.push_back({Kind::Type, " ", false});
+            actions.push_back({Kind::Type, " ", Fault::None});
         else if (roll < 520)
-            actions.push_back({Kind::Backspace, {}, false});
+            actions.push_back({Kind::Backspace, {}, Fault::None});
         else if (roll < 720)
-            actions.push_back({Kind::Enter, {}, diskFull});
+            actions.push_back({Kind::Enter, {}, fault});
         else if (roll < 800)
-            actions.push_back({Kind::CtrlM, {}, diskFull});
+            actions.push_back({Kind::CtrlM, {}, fault});
         else if (roll < 900)
-            actions.push_back({Kind::Save, {}, diskFull});
+            actions.push_back({Kind::Save, {}, fault});
         else if (roll < 930)
-            actions.push_back({Kind::Quit, {}, diskFull});
+            actions.push_back({Kind::Quit, {}, fault});
         else if (roll < 934)
-            actions.push_back({Kind::AltQ, {}, diskFull});
+            actions.push_back({Kind::AltQ, {}, fault});
         else {
             QString pasted;
             const unsigned size = 2 + below(400);
             for (unsigned c = 0; c < size; ++c)
                 pasted += letters[below(static_cast<unsigned>(letters.size()))];
-            actions.push_back({Kind::Paste, pasted, false});
+            actions.push_back({Kind::Paste, pasted, Fault::None});
         }
     }
     return actions;

@@ -21,13 +21,15 @@ const QByteArray newScore = "Ann made a score of 0\r\n";
 
 bool takesName(TSysCall call) {
     return call == TSysCall::Lstat || call == TSysCall::Access || call == TSysCall::Open ||
-           call == TSysCall::Rename || call == TSysCall::Unlink;
+           call == TSysCall::OpenUnnamed || call == TSysCall::Link || call == TSysCall::Rename ||
+           call == TSysCall::Unlink;
 }
 
 // What the error box must say when `call` fails with `error`.
 QString expectedText(TSysCall call, int error) {
     switch (error) {
     case EACCES:
+    case EPERM:
     case EROFS:
         return "File access denied.";
     case EMFILE:
@@ -39,23 +41,87 @@ QString expectedText(TSysCall call, int error) {
     }
 }
 
-// Fails the nth system call of a save (counted from 1) with `error`, and notes what it hit.
+// How the new line reaches Score.txt: through an unnamed file as this file system offers, a named
+// temporary file as on one without unnamed files, or in place when the rename over Score.txt is
+// refused, as over a mount point.
+enum class Route { Unnamed, Named, InPlace };
+
+// Answers a save's calls as the route's file system would.
+int routeAnswer(Route route, TSysCall call) {
+    if (route == Route::Named && call == TSysCall::OpenUnnamed)
+        return EOPNOTSUPP;
+    if (route == Route::InPlace && call == TSysCall::Rename)
+        return EBUSY;
+    return 0;
+}
+
+bool refusesRenameOnly(int error) {
+    return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
+}
+
+// How far a save had got when one of its calls failed.
+struct Progress {
+    bool wrote = false;    // the new line went to a file
+    bool renamed = false;  // the new file was in place
+    bool refused = false;  // the rename over Score.txt was refused: it is written in place
+    bool reopened = false; // Score.txt was opened to be written in place
+};
+
+// Fails the nth system call of a save (counted from 1, beyond the route's own answers) with
+// `error`, and notes what it hit and how far the save had got.
 struct FaultAt {
-    FaultAt(int n, int error)
-        : hook([this, n, error](TSysCall call) {
-            if (++calls != n) {
-                renamed = renamed || call == TSysCall::Rename;
-                return 0;
+    FaultAt(int n, int error, Route route = Route::Unnamed)
+        : hook([this, n, error, route](TSysCall call) {
+            const int answer = routeAnswer(route, call);
+            if (failed) // progress is noted up to the fault
+                return answer;
+            if (answer != 0) {
+                done.refused = done.refused || call == TSysCall::Rename;
+                return answer;
             }
-            failed = call;
-            return error;
+            if (++calls == n) {
+                failed = call;
+                return error;
+            }
+            done.wrote = done.wrote || call == TSysCall::Write;
+            done.renamed = done.renamed || call == TSysCall::Rename;
+            done.reopened = done.reopened || (done.refused && call == TSysCall::Open);
+            return 0;
         }) {}
 
     int calls = 0;
-    bool renamed = false; // the new file was in place before the fault
+    Progress done;
     std::optional<TSysCall> failed;
     ScopedFaultHook hook;
 };
+
+// Whether a save still succeeds when `call` fails with `error` after `done`.
+bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
+    switch (call) {
+    case TSysCall::OpenUnnamed:
+    case TSysCall::Link:
+        return true; // a named temporary file takes the unnamed one's place
+    case TSysCall::Open:
+        if (done.refused)
+            return false; // Score.txt itself, to be written in place
+        if (!done.wrote)  // a directory we may not add to: a writable file is written in place
+            return error == EACCES && existing;
+        return error == EACCES; // a directory we may not read is not synced
+    case TSysCall::Rename:
+        return existing && refusesRenameOnly(error); // written in place instead
+    case TSysCall::Fsync:
+        // A file system that cannot sync a directory has nothing to sync.
+        return done.renamed && (error == EINVAL || error == EOPNOTSUPP);
+    case TSysCall::Close:
+        // The directory's descriptor has nothing to lose on close.
+        return done.renamed || (done.refused && !done.reopened);
+    case TSysCall::Unlink:
+        // The temporary file left by a refused rename cannot be removed: the save goes on.
+        return done.refused;
+    default:
+        return false;
+    }
+}
 
 // Every call of a save fails with `error`.
 TFaultHook failEvery(int error) {
@@ -70,7 +136,18 @@ mode_t modeOf(const char* path) {
     struct stat info {};
     return ::lstat(path, &info) == 0 ? info.st_mode : 0;
 }
+
+// Fails the directory's sync, the fsync after the rename, with `error`.
+TFaultHook failingDirectorySync(int error) {
+    return [error, renamed = false](TSysCall call) mutable {
+        renamed = renamed || call == TSysCall::Rename;
+        return renamed && call == TSysCall::Fsync ? error : 0;
+    };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Route)
 
 class TestSaveFile : public QObject {
     Q_OBJECT
@@ -128,19 +205,27 @@ private slots:
     void faultSweep_data() {
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("existing");
-        const std::pair<const char*, int> errors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC},
-                                                      {"EACCES", EACCES}, {"EROFS", EROFS},
-                                                      {"EINVAL", EINVAL}, {"EMFILE", EMFILE}};
+        QTest::addColumn<Route>("route");
+        const std::pair<const char*, int> errors[] = {
+            {"EIO", EIO},     {"ENOSPC", ENOSPC},        {"EACCES", EACCES}, {"EPERM", EPERM},
+            {"EROFS", EROFS}, {"EINVAL", EINVAL},        {"EMFILE", EMFILE}, {"EBUSY", EBUSY},
+            {"EXDEV", EXDEV}, {"EOPNOTSUPP", EOPNOTSUPP}};
         for (const auto& [label, error] : errors) {
-            QTest::addRow("%s, new file", label) << error << false;
-            QTest::addRow("%s, replacing", label) << error << true;
+            QTest::addRow("%s, new file", label) << error << false << Route::Unnamed;
+            QTest::addRow("%s, replacing", label) << error << true << Route::Unnamed;
+            QTest::addRow("%s, new file, no unnamed files", label)
+                << error << false << Route::Named;
+            QTest::addRow("%s, replacing, no unnamed files", label)
+                << error << true << Route::Named;
+            QTest::addRow("%s, replacing in place", label) << error << true << Route::InPlace;
         }
     }
     // Fails each system call of a save in turn: the box says why, the game goes on, and the
-    // earlier file is untouched unless the new one was already in place.
+    // earlier file is untouched unless the new one was already in place or being written in place.
     void faultSweep() {
         QFETCH(int, error);
         QFETCH(bool, existing);
+        QFETCH(Route, route);
         for (int n = 1;; ++n) {
             for (const QString& entry : cwd->entries())
                 QVERIFY(QFile::remove(entry));
@@ -149,39 +234,82 @@ private slots:
             QuizWindow quiz = answeredOnce();
             const int descriptors = openDescriptors();
             BoxCloser closer;
-            FaultAt fault(n, error);
+            FaultAt fault(n, error, route);
             QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
             QCOMPARE(openDescriptors(), descriptors);
             QVERIFY(!quiz.button("buSaveScore")->isEnabled());
             if (!fault.failed) { // past the last call: a clean save
                 QVERIFY(closer.seen().empty());
                 QCOMPARE(ReadFile("Score.txt"), newScore);
+                QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
                 QVERIFY2(n > 4, "a save makes at least four calls");
                 break;
             }
             const TSysCall call = *fault.failed;
-            const QString where = QString("call %1 (%2)").arg(n).arg(int(call));
-            // Faults that are not failures: once the new file is in place, the directory's
-            // descriptor has nothing to lose on close, and a directory we may not read is not
-            // synced; a directory we may not add to has a writable file written in place.
-            const bool tolerated = (call == TSysCall::Close && fault.renamed) ||
-                                   (error == EACCES && call == TSysCall::Open &&
-                                    (fault.renamed || (n == 3 && existing)));
-            if (tolerated) {
+            const Progress& done = fault.done;
+            const QString where = QString("call %1 (%2)").arg(n).arg(SysCallName(call));
+            const bool saved = tolerated(call, error, done, existing);
+            if (saved) {
                 QVERIFY2(closer.seen().empty(), qPrintable(where));
                 QCOMPARE(ReadFile("Score.txt"), newScore);
             } else {
                 QVERIFY2(closer.seen().size() == 1, qPrintable(where));
                 QCOMPARE(closer.seen().front().text, expectedText(call, error));
-                if (fault.renamed)
+                if (done.renamed || (done.reopened && call != TSysCall::Write))
                     QCOMPARE(ReadFile("Score.txt"), newScore);
+                else if (done.reopened) // emptied in place, the line not written: the box says so
+                    QCOMPARE(ReadFile("Score.txt"), QByteArray());
                 else if (existing)
                     QCOMPARE(ReadFile("Score.txt"), oldScore);
             }
-            QCOMPARE(cwd->entries(), existing || fault.renamed || tolerated
-                                         ? QStringList{"Score.txt"}
-                                         : QStringList{});
+            QStringList entries =
+                existing || saved || done.renamed ? QStringList{"Score.txt"} : QStringList{};
+            if (saved && call == TSysCall::Unlink)
+                entries.prepend(QString(".Score.txt.%1.").arg(::getpid()));
+            const QStringList actual = cwd->entries();
+            QCOMPARE(actual.size(), entries.size());
+            for (int i = 0; i < entries.size(); ++i)
+                QVERIFY2(actual[i].startsWith(entries[i]), qPrintable(where + ": " + actual[i]));
         }
+    }
+
+    void namingTheUnnamedFile_data() {
+        QTest::addColumn<QList<int>>("linkErrors"); // the answers to the links, in turn
+        QTest::addColumn<int>("links");
+        QTest::addColumn<bool>("unnamed"); // the unnamed file was put in place, not a named one
+        QTest::newRow("no /proc: named from its descriptor") << QList<int>{ENOENT} << 2 << true;
+        QTest::newRow("no /proc, nor the right to name from a descriptor")
+            << QList<int>{ENOENT, EPERM} << 2 << false;
+        QTest::newRow("links refused") << QList<int>{EPERM} << 1 << false;
+    }
+    // An unnamed file is named through /proc, or else from its descriptor; a file that cannot be
+    // named gives way to a named temporary file, and the save goes on.
+    void namingTheUnnamedFile() {
+        QFETCH(QList<int>, linkErrors);
+        QFETCH(int, links);
+        QFETCH(bool, unnamed);
+        QuizWindow quiz = answeredOnce();
+        const int descriptors = openDescriptors();
+        int linked = 0;
+        int opened = 0;
+        BoxCloser closer;
+        {
+            const ScopedFaultHook hook([&](TSysCall call) {
+                opened += call == TSysCall::Open ? 1 : 0;
+                if (call != TSysCall::Link)
+                    return 0;
+                const int error = linked < linkErrors.size() ? linkErrors[linked] : 0;
+                ++linked;
+                return error;
+            });
+            QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+        }
+        QVERIFY(closer.seen().empty());
+        QCOMPARE(linked, links);
+        QCOMPARE(opened, unnamed ? 1 : 2); // the directory, and a named temporary file
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(openDescriptors(), descriptors);
     }
 
     void interruptedWriteIsRetried() {
@@ -369,16 +497,23 @@ private slots:
         QTest::addColumn<int>("umask");
         QTest::addColumn<int>("existingMode"); // 0: no file yet
         QTest::addColumn<int>("mode");
-        QTest::newRow("new, umask 022") << 022 << 0 << 0644;
-        QTest::newRow("new, umask 077") << 077 << 0 << 0600;
-        QTest::newRow("new, umask 0") << 0 << 0 << 0666;
-        QTest::newRow("replaced keeps 0640") << 022 << 0640 << 0640;
-        QTest::newRow("replaced keeps 0606") << 077 << 0606 << 0606;
+        QTest::addColumn<Route>("route");
+        for (const auto& [label, route] :
+             {std::pair{"", Route::Unnamed}, std::pair{", no unnamed files", Route::Named}}) {
+            QTest::addRow("new, umask 022%s", label) << 022 << 0 << 0644 << route;
+            QTest::addRow("new, umask 077%s", label) << 077 << 0 << 0600 << route;
+            QTest::addRow("new, umask 0%s", label) << 0 << 0 << 0666 << route;
+            QTest::addRow("replaced keeps 0640%s", label) << 022 << 0640 << 0640 << route;
+            QTest::addRow("replaced keeps 0606%s", label) << 077 << 0606 << 0606 << route;
+        }
     }
     void modes() {
         QFETCH(int, umask);
         QFETCH(int, existingMode);
         QFETCH(int, mode);
+        QFETCH(Route, route);
+        const ScopedFaultHook fileSystem(
+            [route](TSysCall call) { return routeAnswer(route, call); });
         if (existingMode != 0) {
             WriteFile("Score.txt", oldScore);
             QCOMPARE(::chmod("Score.txt", static_cast<mode_t>(existingMode)), 0);
@@ -389,6 +524,91 @@ private slots:
         ::umask(previous);
         QCOMPARE(ReadFile("Score.txt"), newScore);
         QCOMPARE(int(modeOf("Score.txt") & 07777), mode);
+    }
+
+    void directorySyncFailure_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("box"); // empty: the save stands
+        QTest::newRow("EINVAL: cannot sync a directory") << EINVAL << "";
+        QTest::newRow("EOPNOTSUPP: cannot sync a directory") << EOPNOTSUPP << "";
+        QTest::newRow("EIO: the disk failed") << EIO << "I/O error 5.";
+    }
+    // The directory is synced once the new file is in place. A file system that cannot sync a
+    // directory (shared folders of virtual machines) leaves a save that stands; a failing disk
+    // may lose the rename, and the box says so.
+    void directorySyncFailure() {
+        QFETCH(int, error);
+        QFETCH(QString, box);
+        { // Quit after one answer
+            QuizWindow quiz = answeredOnce();
+            BoxCloser closer;
+            int status = 0;
+            {
+                const ScopedFaultHook sync(failingDirectorySync(error));
+                status = ExecLoop([&] { quiz.click("buQuit"); });
+            }
+            QCOMPARE(ReadFile("Score.txt"), newScore);
+            QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+            QVERIFY(!quiz.button("buSaveScore")->isEnabled());
+            if (box.isEmpty()) {
+                QCOMPARE(status, 0);
+                QVERIFY(closer.seen().empty());
+            } else {
+                QCOMPARE(status, StillRunning);
+                QCOMPARE(closer.seen().size(), 1U);
+                QCOMPARE(closer.seen().front().text, box);
+                QCOMPARE(ExecLoop([&] { quiz.click("buQuit"); }), 0);
+            }
+        }
+        { // the fifth answer
+            QuizWindow quiz({"Ann"});
+            for (int i = 0; i < 4; ++i)
+                quiz.answerWrong();
+            BoxCloser closer;
+            int status = 0;
+            {
+                const ScopedFaultHook sync(failingDirectorySync(error));
+                status = ExecLoop([&] { quiz.answerRight(); });
+            }
+            QCOMPARE(ReadFile("Score.txt"), QByteArray("Ann made a score of 20\r\n"));
+            if (box.isEmpty()) {
+                QCOMPARE(status, 0);
+                QVERIFY(closer.seen().empty());
+                QCOMPARE(quiz.caption("laQsDone"), QString("5"));
+                QCOMPARE(quiz.caption("laScore"), QString("20"));
+            } else {
+                QCOMPARE(status, StillRunning);
+                QCOMPARE(closer.seen().size(), 1U);
+                QCOMPARE(closer.seen().front().text, box);
+                QCOMPARE(quiz.caption("laQsDone"), QString("4"));
+                QCOMPARE(quiz.caption("laScore"), QString("0"));
+            }
+        }
+    }
+
+    // A Score.txt that is a mount point of its own, as a container's volume can be: it cannot be
+    // renamed over (EBUSY), so it is written in place, through to the mounted file.
+    void bindMountedScoreFile() {
+        if (::geteuid() != 0)
+            QSKIP("a bind mount needs root");
+        QTemporaryDir elsewhere;
+        const QString volume = elsewhere.filePath("volume.txt");
+        WriteFile(volume, oldScore);
+        WriteFile("Score.txt", "");
+        if (::mount(qPrintable(volume), "Score.txt", nullptr, MS_BIND, nullptr) != 0)
+            QSKIP(qPrintable(QString("cannot bind-mount a file here: ") + strerror(errno)));
+        struct Unmount {
+            ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+            std::string path;
+        } unmount{(cwd->path() + "/Score.txt").toStdString()};
+        QuizWindow quiz = answeredOnce();
+        BoxCloser closer;
+        QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+        QVERIFY(closer.seen().empty());
+        QVERIFY(!quiz.button("buSaveScore")->isEnabled());
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(ReadFile(volume), newScore);
     }
 
     void unreadableDirectoryStillSaves() {

@@ -36,6 +36,10 @@ int SysOpen(const char* path, int flags, mode_t mode) {
     return injected(TSysCall::Open) ? -1 : ::open(path, flags, mode);
 }
 
+int SysOpenUnnamed(const char* directory, int flags, mode_t mode) {
+    return injected(TSysCall::OpenUnnamed) ? -1 : ::open(directory, flags | O_TMPFILE, mode);
+}
+
 int SysFchmod(int fd, mode_t mode) {
     return injected(TSysCall::Fchmod) ? -1 : ::fchmod(fd, mode);
 }
@@ -56,6 +60,10 @@ int SysClose(int fd) {
         return -1;
     }
     return ::close(fd);
+}
+
+int SysLinkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
+    return injected(TSysCall::Link) ? -1 : ::linkat(fromDirectory, from, toDirectory, to, flags);
 }
 
 int SysRename(const char* from, const char* to) {
