@@ -50,10 +50,8 @@ void DispatchInLoop(MSG& message) {
 }
 
 int TApplication::Run() {
-    if (!forms_.empty()) {
-        forms_.front()->native().main = true;
+    if (!forms_.empty())
         forms_.front()->Show();
-    }
     MSG message{};
     int status = 0;
     for (;;) {

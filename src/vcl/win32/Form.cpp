@@ -15,6 +15,16 @@ void focusControl(const TForm::Native& form) {
         SetFocus(target);
 }
 
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+BOOL CALLBACK findShownForm(HWND hwnd, LPARAM found) noexcept {
+    if (IsWindowVisible(hwnd) == FALSE ||
+        GetWindowLongPtrA(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&FormProc))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -49,12 +59,16 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         focusControl(*form);
         return 0;
-    case WM_CLOSE:
-        // The close box and Alt+F4: no question asked and nothing saved.
+    case WM_CLOSE: {
+        // The close box and Alt+F4: no question asked and nothing saved. Closing the last
+        // form that was shown (the quiz window) ends the program.
         ShowWindow(hwnd, SW_HIDE);
-        if (form->main)
+        HWND other = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &findShownForm, reinterpret_cast<LPARAM>(&other));
+        if (other == nullptr)
             Application().Terminate();
         return 0;
+    }
     default:
         break;
     }
