@@ -33,8 +33,7 @@ endfunction()
 
 # melquiz_add_wine_test(NAME SOURCES file... [LIBRARIES lib...] [ARGS arg...] [OWN_MAIN] [WINDOWS])
 # A Windows test program with doctest (and doctest's main unless OWN_MAIN), run under Wine;
-# WINDOWS runs it on a private X screen with a window manager, one such test at a time, since
-# they share the prefix's wineserver and so its one foreground window.
+# WINDOWS runs it on a private X screen with a window manager, in its own copy of the prefix.
 function(melquiz_add_wine_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_MAIN;WINDOWS" "" "SOURCES;LIBRARIES;ARGS")
     add_executable(${name} ${arg_SOURCES})
@@ -43,9 +42,8 @@ function(melquiz_add_wine_test name)
         target_link_libraries(${name} PRIVATE melquiz_doctest_main)
     endif()
     if(arg_WINDOWS)
-        add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-x
+        add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/win32/with_wine_x.sh
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> ${arg_ARGS})
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK melquiz_wine_windows)
     else()
         add_test(NAME ${name} COMMAND ${name} ${arg_ARGS})
     endif()
