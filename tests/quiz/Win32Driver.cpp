@@ -1,124 +1,28 @@
-// The quiz driven on Windows: keys and clicks posted to the real windows and taken through the
-// program's own message dispatch (dialog manager, TranslateMessage, the window procedures), and
-// message boxes closed by clicking their OK button from a timer that runs inside their loop.
+// The quiz driven on Windows, through Win32Input's keys, clicks and box closer.
 
 #include "QuizDriver.h"
+#include "Win32Input.h"
 
 #include "MelquizU1.h"
 #include "rtl/win32/Params.h"
 #include "rtl/win32/Sys.h"
 #include "vcl/win32/Native.h"
 
-#include <array>
-#include <cstring>
 #include <utility>
 
 namespace {
-std::string convert(const std::string& text, UINT from, UINT to) {
-    if (text.empty())
-        return {};
-    const int wide =
-        MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring buffer(static_cast<std::size_t>(wide), L'\0');
-    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), buffer.data(), wide);
-    const int bytes = WideCharToMultiByte(to, 0, buffer.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(to, 0, buffer.data(), wide, result.data(), bytes, nullptr, nullptr);
-    return result;
-}
-std::string toAnsi(const std::string& utf8) {
-    return convert(utf8, CP_UTF8, CP_ACP);
-}
-std::string fromAnsi(const std::string& ansi) {
-    return convert(ansi, CP_ACP, CP_UTF8);
-}
-
-std::string windowText(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 std::string commandLine(const std::vector<std::string>& arguments) {
     std::string line = "\"C:\\Melquiz\\Melquiz.exe\"";
     for (const std::string& argument : arguments) {
         const bool quote = argument.empty() || argument.find(' ') != std::string::npos;
         line.append(quote ? " \"" : " ");
-        line.append(toAnsi(argument));
+        line.append(ToAnsi(argument));
         if (quote)
             line.push_back('"');
     }
     return line;
 }
 
-// Takes every message waiting, as the program's loop would, and stops at the end of the loop.
-void pump() {
-    MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam)); // for the loop itself to see
-            return;
-        }
-        DispatchInLoop(message);
-    }
-}
-
-struct Modifiers {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-};
-
-// One key pressed and released, with the modifiers held in the keyboard state that
-// TranslateMessage and the dialog manager read.
-void postKey(HWND target, UINT virtualKey, Modifiers held = {}, bool extended = false) {
-    std::array<BYTE, 256> state{};
-    GetKeyboardState(state.data());
-    const std::array<BYTE, 256> before = state;
-    auto hold = [&](int key, bool down) { state[static_cast<std::size_t>(key)] = down ? 0x80 : 0; };
-    hold(VK_SHIFT, held.shift);
-    hold(VK_LSHIFT, held.shift);
-    hold(VK_CONTROL, held.ctrl);
-    hold(VK_LCONTROL, held.ctrl);
-    hold(VK_MENU, held.alt);
-    hold(VK_LMENU, held.alt);
-    SetKeyboardState(state.data());
-    const auto scan = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-    const LPARAM down = 1 | (scan << 16) | (extended ? 1L << 24 : 0) | (held.alt ? 1L << 29 : 0);
-    const LPARAM up = down | (1L << 30) | static_cast<LPARAM>(1UL << 31);
-    PostMessageA(target, held.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, down);
-    pump();
-    PostMessageA(target, held.alt ? WM_SYSKEYUP : WM_KEYUP, virtualKey, up);
-    pump();
-    std::array<BYTE, 256> after = before;
-    SetKeyboardState(after.data());
-}
-
-BOOL CALLBACK findBox(HWND window, LPARAM found) noexcept {
-    char className[16]{};
-    GetClassNameA(window, className, sizeof className);
-    if (IsWindowVisible(window) == FALSE || std::strcmp(className, "#32770") != 0)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-BOOL CALLBACK findIcon(HWND child, LPARAM found) noexcept {
-    char className[16]{};
-    GetClassNameA(child, className, sizeof className);
-    const auto style = static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE));
-    if (std::strcmp(className, "Static") == 0 || std::strcmp(className, "STATIC") == 0) {
-        if ((style & SS_TYPEMASK) == SS_ICON && SendMessageA(child, STM_GETICON, 0, 0) != 0) {
-            *reinterpret_cast<bool*>(found) = true;
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
-// The one driver of the test under way, for the timers' callbacks.
-QuizDriver::Backend* current = nullptr;
 } // namespace
 
 struct QuizDriver::Backend {
@@ -127,15 +31,9 @@ struct QuizDriver::Backend {
         form = std::make_unique<TMelquizF1>();
         form->DoCreate();
         form->Show(); // a person sees the window, and clicks land on what is shown
-        current = this;
-        closerTimer = SetTimer(nullptr, 0, 10, &closeBoxes);
-        pump();
+        Pump();
     }
-    ~Backend() {
-        KillTimer(nullptr, closerTimer);
-        SetFaultHook(nullptr);
-        current = nullptr;
-    }
+    ~Backend() { SetFaultHook(nullptr); }
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
@@ -164,26 +62,9 @@ struct QuizDriver::Backend {
     }
     HWND answerBox() const { return control("eUsersAnswer"); }
 
-    // Notes each message box once it is up, then clicks its OK button as a person would.
-    static void CALLBACK closeBoxes(HWND, UINT, UINT_PTR, DWORD) noexcept {
-        if (current == nullptr)
-            return;
-        HWND box = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &findBox, reinterpret_cast<LPARAM>(&box));
-        if (box == nullptr || box == current->lastBox)
-            return;
-        current->lastBox = box;
-        bool icon = false;
-        EnumChildWindows(box, &findIcon, reinterpret_cast<LPARAM>(&icon));
-        current->seen.push_back(
-            {fromAnsi(windowText(box)), fromAnsi(windowText(GetDlgItem(box, 0xFFFF))), icon});
-        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    }
-
     std::unique_ptr<TMelquizF1> form;
-    UINT_PTR closerTimer = 0;
-    HWND lastBox = nullptr;
-    std::vector<TSeenBox> seen;
+    TBoxCloser closer;
+    mutable std::vector<TSeenBox> seen;
     int saves = 0;
     int failWith = 0;
 };
@@ -202,11 +83,11 @@ QuizDriver::QuizDriver(const std::vector<std::string>& arguments)
 QuizDriver::~QuizDriver() = default;
 
 std::string QuizDriver::caption(const std::string& label) const {
-    return fromAnsi(windowText(backend_->control(label)));
+    return FromAnsi(WindowText(backend_->control(label)));
 }
 
 std::string QuizDriver::answerText() const {
-    return fromAnsi(windowText(backend_->answerBox()));
+    return FromAnsi(WindowText(backend_->answerBox()));
 }
 
 bool QuizDriver::enabled(const std::string& control) const {
@@ -217,14 +98,14 @@ void QuizDriver::type(const std::string& text) {
     HWND box = backend_->answerBox();
     if (IsWindowEnabled(box) == FALSE)
         return; // a disabled box takes no keys
-    for (const char ch : toAnsi(text)) {
+    for (const char ch : ToAnsi(text)) {
         const SHORT key = VkKeyScanA(ch);
         const auto shiftState = static_cast<unsigned>(key) >> 8;
         if (key != -1 && (shiftState & ~1U) == 0) {
-            postKey(box, static_cast<UINT>(key & 0xFF), {(shiftState & 1U) != 0, false, false});
+            PostKey(box, static_cast<UINT>(key & 0xFF), {.shift = (shiftState & 1U) != 0});
         } else { // no key of its own on this keyboard: the character as an input method sends it
             PostMessageA(box, WM_CHAR, static_cast<unsigned char>(ch), 1);
-            pump();
+            Pump();
         }
     }
 }
@@ -233,23 +114,23 @@ void QuizDriver::press(TKey key) {
     HWND box = backend_->answerBox();
     switch (key) {
     case TKey::Return:
-        return postKey(box, VK_RETURN);
+        return PostKey(box, VK_RETURN);
     case TKey::KeypadEnter:
-        return postKey(box, VK_RETURN, {}, true);
+        return PostKey(box, VK_RETURN, {}, true);
     case TKey::CtrlM:
-        return postKey(box, 'M', {false, true, false});
+        return PostKey(box, 'M', {.ctrl = true});
     case TKey::Backspace:
-        return postKey(box, VK_BACK);
+        return PostKey(box, VK_BACK);
     case TKey::Home:
-        return postKey(box, VK_HOME, {}, true);
+        return PostKey(box, VK_HOME, {}, true);
     case TKey::Delete:
-        return postKey(box, VK_DELETE, {}, true);
+        return PostKey(box, VK_DELETE, {}, true);
     case TKey::CtrlJ:
-        return postKey(box, 'J', {false, true, false});
+        return PostKey(box, 'J', {.ctrl = true});
     case TKey::Escape:
-        return postKey(box, VK_ESCAPE);
+        return PostKey(box, VK_ESCAPE);
     case TKey::AltX:
-        return postKey(box, 'X', {false, false, true});
+        return PostKey(box, 'X', {.alt = true});
     }
 }
 
@@ -261,32 +142,16 @@ void QuizDriver::typeAhead(int count) {
         PostMessageA(box, WM_KEYUP, VK_RETURN,
                      1 | scan | (1L << 30) | static_cast<LPARAM>(1UL << 31));
     }
-    pump();
+    Pump();
 }
 
 void QuizDriver::click(const std::string& button) {
-    HWND form = backend_->window();
-    RECT bounds{};
-    GetWindowRect(backend_->control(button), &bounds);
-    const POINT centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-    // The click lands on whatever is there for the mouse: not on a disabled button.
-    POINT inForm = centre;
-    ScreenToClient(form, &inForm);
-    HWND target = ChildWindowFromPointEx(form, inForm, CWP_SKIPDISABLED | CWP_SKIPINVISIBLE);
-    if (target == nullptr)
-        return;
-    POINT local = centre;
-    ScreenToClient(target, &local);
-    const LPARAM at = MAKELPARAM(local.x, local.y);
-    PostMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    pump();
-    PostMessageA(target, WM_LBUTTONUP, 0, at);
-    pump();
+    PostClick(backend_->window(), backend_->control(button));
 }
 
 void QuizDriver::closeWindow() {
     PostMessageA(backend_->window(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    pump();
+    Pump();
 }
 
 bool QuizDriver::windowShown() const {
@@ -323,6 +188,9 @@ int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
 }
 
 const std::vector<TSeenBox>& QuizDriver::boxes() const {
+    backend_->seen.clear();
+    for (const TWin32Box& box : backend_->closer.seen())
+        backend_->seen.push_back({FromAnsi(box.caption), FromAnsi(box.text), box.icon});
     return backend_->seen;
 }
 
