@@ -7,10 +7,10 @@ MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
 MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
-# it, doctest for its tests, the locale sources for the code-page tests, and the tools that make
-# its icon.
+# it, doctest for its tests, the locale sources for the code-page tests, the tools that make its
+# icon, and xmodmap, which gives the end-to-end tests' keyboard an é.
 MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine doctest-dev locales
-    librsvg2-bin icoutils)
+    librsvg2-bin icoutils x11-xserver-utils)
 
 ensure_packages() {
     local missing=() package
