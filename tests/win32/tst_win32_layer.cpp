@@ -172,23 +172,30 @@ TEST_CASE("the window itself") {
     // The design's faces and sizes: 8 pt (-11 px at 96 dpi), the banner 10 pt (-13).
     const LOGFONTA window = fontOf(Shown::of(quiz.form->laQuestion));
     const LOGFONTA banner = fontOf(Shown::of(quiz.form->Label1));
-    CHECK(std::string(window.lfFaceName) == "MS Sans Serif");
     CHECK(window.lfHeight == -MulDiv(8, dpi, 72));
-    CHECK(std::string(banner.lfFaceName) == "MS Sans Serif");
     CHECK(banner.lfHeight == -MulDiv(10, dpi, 72));
-    if (dpi == 96) {
-        CHECK(window.lfHeight == -11);
-        CHECK(banner.lfHeight == -13);
+    for (HWND control : {Shown::of(quiz.form->laQuestion), Shown::of(quiz.form->Label1)}) {
+        HDC dc = GetDC(control);
+        HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+        char face[LF_FACESIZE]{};
+        GetTextFaceA(dc, sizeof face, face);
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(control, dc);
+        CAPTURE(face);
+        const LONG em = -fontOf(control).lfHeight;
+        if (dpi == 96) {
+            // The face itself, not a stand-in: Wine's bitmap "MS Sans Serif", 8 pt (-11 px)
+            // with the text height 13, and the banner's 10 pt (-13).
+            CHECK(std::string(face) == "MS Sans Serif");
+            CHECK(std::string(fontOf(control).lfFaceName) == "MS Sans Serif");
+            CHECK(metrics.tmHeight == (em == 11 ? 13 : 16));
+        }
+        // Whatever the face, the characters are as high as asked for.
+        CHECK(std::abs(metrics.tmHeight - metrics.tmInternalLeading - em) <= 1);
     }
-    // The face itself, not a stand-in: Wine's bitmap "MS Sans Serif".
-    HDC dc = GetDC(Shown::of(quiz.form->laQuestion));
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(
-                                            Shown::of(quiz.form->laQuestion), WM_GETFONT, 0, 0)));
-    char face[LF_FACESIZE]{};
-    GetTextFaceA(dc, sizeof face, face);
-    SelectObject(dc, previous);
-    ReleaseDC(Shown::of(quiz.form->laQuestion), dc);
-    CHECK(std::string(face) == "MS Sans Serif");
 }
 
 TEST_CASE("every text lies wholly inside the window") {

@@ -19,18 +19,45 @@ int Scaled(int designPixels) {
     return MulDiv(designPixels, ScreenDpi(), 96);
 }
 
-HFONT MakeFont(const std::string& family, int points) {
+namespace {
+HFONT createFont(const std::string& family, LONG height, BYTE precision) {
     LOGFONTA font{};
-    font.lfHeight = -MulDiv(points, ScreenDpi(), 72); // 8 pt is -11 px at 96 dpi
+    font.lfHeight = height;
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfOutPrecision = precision;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     const std::size_t length = std::min(family.size(), sizeof font.lfFaceName - 1);
     std::memcpy(font.lfFaceName, family.data(), length);
     return CreateFontIndirectA(&font);
+}
+
+// The height of the characters themselves (the em) that the system made of the font.
+LONG realisedEm(HFONT font) {
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr)
+        return 0;
+    HGDIOBJ previous = SelectObject(screen, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(screen, &metrics);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    return metrics.tmHeight - metrics.tmInternalLeading;
+}
+} // namespace
+
+HFONT MakeFont(const std::string& family, int points) {
+    const LONG em = MulDiv(points, ScreenDpi(), 72); // 8 pt is 11 px at 96 dpi
+    HFONT font = createFont(family, -em, OUT_DEFAULT_PRECIS);
+    // A bitmap face such as "MS Sans Serif" comes in a few sizes only: on a high-DPI screen the
+    // largest may be far too small for the scaled layout. Its scalable successor takes over.
+    if (font != nullptr && realisedEm(font) < em - 1) {
+        DeleteObject(font);
+        font = createFont("Microsoft Sans Serif", -em, OUT_TT_ONLY_PRECIS);
+    }
+    return font;
 }
 
 HFONT FontOf(const TControl::Native& control) {
