@@ -90,6 +90,7 @@ answer() {
     return 0
 }
 
+# shellcheck disable=SC2059 # the expected bytes are written as a printf format
 expect_file() { # DIR BYTES (printf format)
     cmp -s "$1/Score.txt" <(printf "$2") || { od -c "$1/Score.txt" >&2; fail "Score.txt differs"; }
 }
