@@ -6,6 +6,11 @@ MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
 # What the tests add: a virtual X screen, a window manager and tools that act as a person would.
 MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev strace)
+# What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
+# it, doctest for its tests, the locale sources for the code-page tests, the tools that make its
+# icon, and xmodmap, which gives the end-to-end tests' keyboard an é.
+MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine doctest-dev locales
+    librsvg2-bin icoutils x11-xserver-utils)
 
 ensure_packages() {
     local missing=() package
@@ -29,6 +34,13 @@ build_melquiz() {
     shift
     cmake -S "$MELQUIZ_ROOT" -B "$MELQUIZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$MELQUIZ_ROOT/$dir" --parallel "$(nproc)" ${MELQUIZ_TARGET:+--target "$MELQUIZ_TARGET"}
+}
+
+# Configures and builds the Windows tree DIR with MinGW-w64: build_melquiz_windows DIR [ARGS...].
+build_melquiz_windows() {
+    local dir=$1
+    shift
+    build_melquiz "$dir" -DCMAKE_TOOLCHAIN_FILE="$MELQUIZ_ROOT/cmake/mingw-w64.cmake" "$@"
 }
 
 MELQUIZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -123,11 +123,6 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
     }
 }
 
-// Every call of a save fails with `error`.
-TFaultHook failEvery(int error) {
-    return [error](TSysCall) { return error; };
-}
-
 int openDescriptors() {
     return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files).size());
 }
@@ -324,40 +319,6 @@ private slots:
         quiz.click("buSaveScore");
         QVERIFY(interrupted);
         QCOMPARE(ReadFile("Score.txt"), newScore);
-    }
-
-    void fifthAnswerWithAFailingSave() {
-        QuizWindow quiz({"Ann"});
-        for (int i = 0; i < 4; ++i)
-            quiz.answerRight();
-        BoxCloser closer;
-        {
-            ScopedFaultHook fail(failEvery(EACCES));
-            QCOMPARE(ExecLoop([&] { quiz.answerWrong(); }), StillRunning);
-        }
-        QCOMPARE(closer.seen().size(), 1U);
-        QCOMPARE(closer.seen().front().text, QString("File access denied."));
-        // The handler was left at the failed save: the counters were not updated.
-        QCOMPARE(quiz.caption("laQsDone"), QString("4"));
-        QCOMPARE(quiz.caption("laScore"), QString("80"));
-        QVERIFY(!quiz.button("buSaveScore")->isEnabled());
-        // Quit now has nothing unsaved to write, and ends the program.
-        QCOMPARE(ExecLoop([&] { quiz.click("buQuit"); }), 0);
-        QVERIFY(cwd->entries().isEmpty());
-    }
-
-    void quitWithAFailingSave() {
-        QuizWindow quiz = answeredOnce();
-        BoxCloser closer;
-        {
-            ScopedFaultHook fail(failEvery(ENOSPC));
-            QCOMPARE(ExecLoop([&] { quiz.click("buQuit"); }), StillRunning);
-        }
-        QCOMPARE(closer.seen().size(), 1U);
-        QCOMPARE(closer.seen().front().text, QString("I/O error 28."));
-        QVERIFY(!quiz.button("buSaveScore")->isEnabled());
-        QCOMPARE(ExecLoop([&] { quiz.click("buQuit"); }), 0);
-        QVERIFY(cwd->entries().isEmpty());
     }
 
     void unwritableDirectory_data() {

@@ -1,0 +1,67 @@
+#include "rtl/Params.h"
+
+#include "rtl/CommandLine.h"
+#include "rtl/win32/Params.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+std::vector<std::string>& params() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+// Where the file name starts in a path: after its last separator, skipping the second bytes
+// of double-byte characters, which may look like a backslash.
+std::size_t fileNameStart(const std::string& path) {
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < path.size(); ++at) {
+        const char c = path[at];
+        if (c == '\\' || c == '/' || c == ':')
+            start = at + 1;
+        else if (IsDBCSLeadByte(static_cast<BYTE>(c)))
+            ++at;
+    }
+    return start;
+}
+} // namespace
+
+// The C run time's argv follows other quoting rules (backslashes before quotes, "" inside
+// quotes); the quiz takes the raw line and splits it itself.
+void InitParams(int /*argc*/, const char* const* /*argv*/) {
+    InitParamsFromCommandLine(GetCommandLineA());
+}
+
+void InitParamsFromCommandLine(std::string_view commandLine) {
+    params() = SplitCommandLine(commandLine);
+}
+
+int ParamCount() {
+    const auto size = static_cast<int>(params().size());
+    return size > 0 ? size - 1 : 0;
+}
+
+std::string ParamStr(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= params().size())
+        return {};
+    return params()[static_cast<std::size_t>(index)];
+}
+
+std::string ProgramFileName() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) { // it fitted, with room for the terminating zero
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path.substr(fileNameStart(path));
+}

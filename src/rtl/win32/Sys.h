@@ -1,0 +1,25 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+// Thin wrappers over the system calls that saving a file makes. Each behaves as the call it
+// wraps (its failure value, and the code in GetLastError); tests can make any of them fail
+// through the fault hook.
+
+// (Named apart from the calls themselves, some of which are macros in <windows.h>.)
+enum class TSysCall { Attributes, Create, Write, Flush, Close, Move, Delete };
+
+// Returns the Windows error code to fail the call with, or 0 to let it run.
+using TFaultHook = std::function<int(TSysCall call)>;
+void SetFaultHook(TFaultHook hook);
+
+DWORD SysGetFileAttributes(const char* path);
+HANDLE SysCreateFile(const char* path, DWORD access, DWORD share, DWORD disposition,
+                     DWORD attributes);
+BOOL SysWriteFile(HANDLE file, const void* data, DWORD size, DWORD* written);
+BOOL SysFlushFileBuffers(HANDLE file);
+BOOL SysCloseHandle(HANDLE file); // closes the handle even when a fault is injected
+BOOL SysMoveFileEx(const char* from, const char* to, DWORD flags);
+BOOL SysDeleteFile(const char* path);

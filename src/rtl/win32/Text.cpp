@@ -1,0 +1,67 @@
+#include "rtl/Text.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace {
+// How the ANSI code page builds its characters: one byte each (1252, 1251, ...), a lead byte
+// and a second byte (932, 936, 949, 950), or UTF-8 when the system is set to use it.
+enum class TCodePageKind { SingleByte, DoubleByte, Utf8 };
+
+TCodePageKind codePageKind() {
+    const UINT codePage = GetACP();
+    if (codePage == CP_UTF8)
+        return TCodePageKind::Utf8;
+    CPINFO info{};
+    if (GetCPInfo(codePage, &info) && info.MaxCharSize == 2)
+        return TCodePageKind::DoubleByte;
+    return TCodePageKind::SingleByte;
+}
+
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; // 10xxxxxx
+}
+
+// Bytes of the character at the start of text, which is not empty.
+std::size_t charSize(std::string_view text, TCodePageKind kind) {
+    switch (kind) {
+    case TCodePageKind::SingleByte:
+        break;
+    case TCodePageKind::DoubleByte:
+        if (text.size() > 1 && IsDBCSLeadByte(static_cast<BYTE>(text[0])))
+            return 2;
+        break;
+    case TCodePageKind::Utf8: {
+        std::size_t size = 1;
+        while (size < text.size() && continuationByte(text[size]))
+            ++size;
+        return size;
+    }
+    }
+    return 1;
+}
+} // namespace
+
+std::size_t CharCount(std::string_view text) {
+    const TCodePageKind kind = codePageKind();
+    if (kind == TCodePageKind::SingleByte)
+        return text.size();
+    std::size_t count = 0;
+    for (; !text.empty(); ++count)
+        text.remove_prefix(charSize(text, kind));
+    return count;
+}
+
+std::size_t FirstCharSize(std::string_view text) {
+    return text.empty() ? 0 : charSize(text, codePageKind());
+}
+
+std::string AnsiLowerCase(std::string_view text) {
+    std::string lower(text);
+    if (lower.size() > MAXDWORD)
+        throw std::length_error("text too long to lower-case");
+    if (!lower.empty())
+        CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+    return lower;
+}

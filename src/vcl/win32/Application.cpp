@@ -1,0 +1,76 @@
+#include "vcl/Application.h"
+
+#include "rtl/Params.h"
+#include "vcl/win32/Native.h"
+
+#include <commctrl.h>
+
+#include <cassert>
+
+TApplication::Native::Native() {
+    // Themed buttons and edit boxes (common controls 6, from the manifest).
+    INITCOMMONCONTROLSEX classes{};
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&classes);
+}
+
+TApplication::Native::~Native() = default;
+
+TApplication::TApplication(int argc, char** argv)
+    : native_(std::make_unique<Native>()) {
+    assert(current_ == nullptr);
+    InitParams(argc, argv);
+    title_ = ApplicationTitle(ProgramFileName());
+    current_ = this;
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    current_ = nullptr;
+}
+
+namespace {
+bool isInput(UINT message) {
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+} // namespace
+
+void DispatchInLoop(MSG& message) {
+    if (isInput(message.message) && Application().Terminated())
+        return; // typed behind the request to end: not acted on
+    HWND top = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (top != nullptr && IsForm(top) && IsDialogMessageA(top, &message) != FALSE)
+        return;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+int TApplication::Run() {
+    if (!forms_.empty())
+        forms_.front()->Show();
+    MSG message{};
+    int status = 0;
+    for (;;) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            status = static_cast<int>(message.wParam);
+            break;
+        }
+        if (got == -1) {
+            status = 1;
+            break;
+        }
+        DispatchInLoop(message);
+    }
+    terminated_ = false; // the request has been carried out
+    return status;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    PostQuitMessage(0); // seen by the loop only once the calling handler has returned
+}

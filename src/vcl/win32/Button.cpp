@@ -1,0 +1,19 @@
+#include "vcl/Button.h"
+
+#include "vcl/Guard.h"
+#include "vcl/win32/Native.h"
+
+TButton::TButton(const TForm& owner, const std::string& name)
+    : TControl(MakeControl(owner, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP), name) {
+    // The form hears BN_CLICKED, whether from the mouse, Space or the caption's accelerator.
+    native().onClick = [this] {
+        Guard([this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    };
+}
+
+void TButton::SetCaption(const std::string& caption) {
+    SetWindowTextA(native().hwnd, caption.c_str());
+}

@@ -1,0 +1,58 @@
+#include "vcl/Control.h"
+
+#include "vcl/win32/Native.h"
+
+#include <algorithm>
+
+TControl::TControl(std::unique_ptr<Native> native, const std::string& /*name*/)
+    : native_(std::move(native)) {}
+
+TControl::~TControl() {
+    if (native_->owner != nullptr)
+        std::erase(native_->owner->controls, native_.get());
+    DestroyWindow(native_->hwnd);
+    if (native_->ownFont != nullptr)
+        DeleteObject(native_->ownFont);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    SetWindowPos(native_->hwnd, nullptr, Scaled(left), Scaled(top), Scaled(width), Scaled(height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (native_->autoSize)
+        FitLabel(*native_);
+}
+
+void TControl::SetFont(const std::string& family, int points) {
+    HFONT previous = native_->ownFont;
+    native_->ownFont = MakeFont(family, points);
+    SendMessageA(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(native_->ownFont), TRUE);
+    if (previous != nullptr)
+        DeleteObject(previous);
+    if (native_->autoSize)
+        FitLabel(*native_);
+}
+
+bool TControl::Enabled() const {
+    return IsWindowEnabled(native_->hwnd) != FALSE;
+}
+
+void TControl::SetEnabled(bool enabled) {
+    const bool hadFocus = GetFocus() == native_->hwnd;
+    EnableWindow(native_->hwnd, enabled ? TRUE : FALSE);
+    // A disabled control would keep the focus from everyone; the next one in tab order takes
+    // it, as the keyboard would have it.
+    if (!enabled && hadFocus && native_->owner != nullptr) {
+        if (HWND next = GetNextDlgTabItem(native_->owner->hwnd, native_->hwnd, FALSE))
+            SetFocus(next);
+    }
+}
+
+// Kept for the screen-reader side of Windows; the system's own reading of the controls (a
+// button's caption, a label's text) already gives the same names.
+void TControl::SetAccessibleName(const std::string& name) {
+    native_->accessibleName = name;
+}
+
+void TControl::SetAccessibleDescription(const std::string& description) {
+    native_->accessibleDescription = description;
+}

@@ -1,0 +1,60 @@
+#include "vcl/Edit.h"
+
+#include "vcl/Guard.h"
+#include "vcl/win32/Native.h"
+
+namespace {
+// Our procedure in front of the EDIT class's: each typed character reaches the key handler
+// before the box acts on it. Enter is asked for, or the dialog manager would take it for the
+// default button; Escape too, or it would become a Cancel. Tab stays the dialog manager's.
+LRESULT CALLBACK AnswerBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    const auto* control =
+        reinterpret_cast<const TControl::Native*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (control == nullptr || control->classProc == nullptr)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_GETDLGCODE: {
+        LRESULT code = CallWindowProcA(control->classProc, hwnd, message, wParam, lParam);
+        const auto* pending = reinterpret_cast<const MSG*>(lParam);
+        if (pending != nullptr && pending->message == WM_KEYDOWN &&
+            (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE))
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_CHAR:
+        // An ANSI window's WM_CHAR is one byte of the ANSI code page.
+        if (control->onChar)
+            control->onChar(static_cast<char>(static_cast<unsigned char>(wParam & 0xFF)));
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcA(control->classProc, hwnd, message, wParam, lParam);
+}
+} // namespace
+
+TEdit::TEdit(const TForm& owner, const std::string& name)
+    : TControl(MakeControl(owner, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE), name) {
+    Native& box = native();
+    SendMessageA(box.hwnd, EM_SETLIMITTEXT, 0, 0); // as long as the player likes
+    box.onChar = [this](char key) {
+        Guard([this, key] {
+            if (OnKeyPress)
+                OnKeyPress(this, key);
+        });
+    };
+    box.classProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(box.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerBoxProc)));
+}
+
+std::string TEdit::Text() const {
+    const int length = GetWindowTextLengthA(native().hwnd);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    const int copied = GetWindowTextA(native().hwnd, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+void TEdit::SetText(const std::string& text) {
+    SetWindowTextA(native().hwnd, text.c_str());
+}

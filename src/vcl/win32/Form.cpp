@@ -1,0 +1,160 @@
+#include "vcl/Form.h"
+
+#include "vcl/Application.h"
+#include "vcl/Control.h"
+#include "vcl/win32/Native.h"
+
+#include <algorithm>
+
+namespace {
+void focusControl(const TForm::Native& form) {
+    HWND target = form.focus;
+    if (target == nullptr || !IsWindowEnabled(target) || !IsWindowVisible(target))
+        target = GetNextDlgTabItem(form.hwnd, nullptr, FALSE);
+    if (target != nullptr)
+        SetFocus(target);
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+BOOL CALLBACK findShownForm(HWND hwnd, LPARAM found) noexcept {
+    if (IsWindowVisible(hwnd) == FALSE ||
+        GetWindowLongPtrA(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&FormProc))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<TForm::Native*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (form == nullptr)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+            const auto from = reinterpret_cast<HWND>(lParam);
+            for (const TControl::Native* control : form->controls) {
+                if (control->hwnd == from && control->onClick) {
+                    control->onClick();
+                    return 0;
+                }
+            }
+        }
+        break;
+    case WM_ACTIVATE:
+        // A plain window forgets its focused control when it loses activation (to a message
+        // box, say); keep it, and give it back on return.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focused = GetFocus();
+            if (focused != nullptr && IsChild(hwnd, focused))
+                form->focus = focused;
+        } else if (HIWORD(wParam) == 0) {
+            focusControl(*form);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        focusControl(*form);
+        return 0;
+    case WM_CLOSE: {
+        // The close box and Alt+F4: no question asked and nothing saved. Closing the last
+        // form that was shown (the quiz window) ends the program.
+        ShowWindow(hwnd, SW_HIDE);
+        HWND other = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &findShownForm, reinterpret_cast<LPARAM>(&other));
+        if (other == nullptr)
+            Application().Terminate();
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// One window class per form, named after it as "T" + its name, in the button-face colour.
+const char* registerClass(const std::string& className) {
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof existing;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (GetClassInfoExA(instance, className.c_str(), &existing) == FALSE) {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_HREDRAW | CS_VREDRAW;
+        windowClass.lpfnWndProc = &FormProc;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+        windowClass.hIconSm = windowClass.hIcon;
+        windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
+        windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        windowClass.lpszClassName = className.c_str();
+        RegisterClassExA(&windowClass);
+    }
+    return className.c_str();
+}
+} // namespace
+
+TForm::TForm(const std::string& name)
+    : native_(std::make_unique<Native>()) {
+    const std::string className = "T" + name;
+    native_->hwnd = CreateWindowExA(0, registerClass(className), name.c_str(),
+                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), native_.get());
+}
+
+TForm::~TForm() {
+    DestroyWindow(native_->hwnd);
+    if (native_->font != nullptr)
+        DeleteObject(native_->font);
+}
+
+bool IsForm(HWND window) {
+    return GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&FormProc);
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    SetWindowTextA(native_->hwnd, caption.c_str());
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    // Windows places and sizes the outer rectangle, frame included, as the design gives it.
+    SetWindowPos(native_->hwnd, nullptr, Scaled(left), Scaled(top), Scaled(width), Scaled(height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetFont(const std::string& family, int points) {
+    HFONT previous = native_->font;
+    native_->font = MakeFont(family, points);
+    for (TControl::Native* control : native_->controls) {
+        if (control->ownFont != nullptr)
+            continue;
+        SendMessageA(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(native_->font), TRUE);
+        if (control->autoSize)
+            FitLabel(*control);
+    }
+    if (previous != nullptr)
+        DeleteObject(previous);
+}
+
+void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
+    // The dialog manager tabs through the children in Z order.
+    firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
+    HWND after = HWND_TOP;
+    for (const TControl* control : controls) {
+        SetWindowPos(control->native().hwnd, after, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = control->native().hwnd;
+    }
+}
+
+void TForm::Show() {
+    if (firstInTabOrder_ != nullptr && native_->focus == nullptr)
+        native_->focus = firstInTabOrder_->native().hwnd;
+    ShowWindow(native_->hwnd, SW_SHOWNORMAL);
+    UpdateWindow(native_->hwnd);
+    focusControl(*native_);
+}

@@ -1,0 +1,209 @@
+// The quiz driven on Windows, through Win32Input's keys, clicks and box closer.
+
+#include "QuizDriver.h"
+#include "Win32Input.h"
+
+#include "MelquizU1.h"
+#include "rtl/win32/Params.h"
+#include "rtl/win32/Sys.h"
+#include "vcl/win32/Native.h"
+
+#include <utility>
+
+namespace {
+std::string commandLine(const std::vector<std::string>& arguments) {
+    std::string line = "\"C:\\Melquiz\\Melquiz.exe\"";
+    for (const std::string& argument : arguments) {
+        const bool quote = argument.empty() || argument.find(' ') != std::string::npos;
+        line.append(quote ? " \"" : " ");
+        line.append(ToAnsi(argument));
+        if (quote)
+            line.push_back('"');
+    }
+    return line;
+}
+
+} // namespace
+
+struct QuizDriver::Backend {
+    explicit Backend(const std::vector<std::string>& arguments) {
+        InitParamsFromCommandLine(commandLine(arguments));
+        form = std::make_unique<TMelquizF1>();
+        form->DoCreate();
+        form->Show(); // a person sees the window, and clicks land on what is shown
+        Pump();
+    }
+    ~Backend() { SetFaultHook(nullptr); }
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    HWND window() const { return form->native().hwnd; }
+    HWND control(const std::string& name) const {
+        TMelquizF1& f = *form;
+        const std::pair<const char*, TControl*> controls[] = {
+            {"laQuestion", &f.laQuestion},
+            {"eUsersAnswer", &f.eUsersAnswer},
+            {"laMessages", &f.laMessages},
+            {"laUser", &f.laUser},
+            {"laQsDone", &f.laQsDone},
+            {"laScore", &f.laScore},
+            {"buQuit", &f.buQuit},
+            {"buSaveScore", &f.buSaveScore},
+            {"laTxtQsDone", &f.laTxtQsDone},
+            {"laTxtScore", &f.laTxtScore},
+            {"laDebugAidWarning", &f.laDebugAidWarning},
+            {"laDebugAidWarning2", &f.laDebugAidWarning2},
+            {"Label1", &f.Label1}};
+        for (const auto& [controlName, object] : controls) {
+            if (name == controlName)
+                return object->native().hwnd;
+        }
+        return nullptr;
+    }
+    HWND answerBox() const { return control("eUsersAnswer"); }
+
+    std::unique_ptr<TMelquizF1> form;
+    TBoxCloser closer;
+    mutable std::vector<TSeenBox> seen;
+    int saves = 0;
+    int failWith = 0;
+};
+
+QuizDriver::QuizDriver(const std::vector<std::string>& arguments)
+    : backend_(std::make_unique<Backend>(arguments)) {
+    SetFaultHook([backend = backend_.get()](TSysCall call) {
+        if (backend->failWith != 0)
+            return backend->failWith;
+        if (call == TSysCall::Move)
+            ++backend->saves;
+        return 0;
+    });
+}
+
+QuizDriver::~QuizDriver() = default;
+
+std::string QuizDriver::caption(const std::string& label) const {
+    return FromAnsi(WindowText(backend_->control(label)));
+}
+
+std::string QuizDriver::answerText() const {
+    return FromAnsi(WindowText(backend_->answerBox()));
+}
+
+bool QuizDriver::enabled(const std::string& control) const {
+    return IsWindowEnabled(backend_->control(control)) != FALSE;
+}
+
+void QuizDriver::type(const std::string& text) {
+    HWND box = backend_->answerBox();
+    if (IsWindowEnabled(box) == FALSE)
+        return; // a disabled box takes no keys
+    for (const char ch : ToAnsi(text)) {
+        const SHORT key = VkKeyScanA(ch);
+        const auto shiftState = static_cast<unsigned>(key) >> 8;
+        if (key != -1 && (shiftState & ~1U) == 0) {
+            PostKey(box, static_cast<UINT>(key & 0xFF), {.shift = (shiftState & 1U) != 0});
+        } else { // no key of its own on this keyboard: the character as an input method sends it
+            PostMessageA(box, WM_CHAR, static_cast<unsigned char>(ch), 1);
+            Pump();
+        }
+    }
+}
+
+void QuizDriver::press(TKey key) {
+    HWND box = backend_->answerBox();
+    switch (key) {
+    case TKey::Return:
+        return PostKey(box, VK_RETURN);
+    case TKey::KeypadEnter:
+        return PostKey(box, VK_RETURN, {}, true);
+    case TKey::CtrlM:
+        return PostKey(box, 'M', {.ctrl = true});
+    case TKey::Backspace:
+        return PostKey(box, VK_BACK);
+    case TKey::Home:
+        return PostKey(box, VK_HOME, {}, true);
+    case TKey::Delete:
+        return PostKey(box, VK_DELETE, {}, true);
+    case TKey::CtrlJ:
+        return PostKey(box, 'J', {.ctrl = true});
+    case TKey::Escape:
+        return PostKey(box, VK_ESCAPE);
+    case TKey::AltX:
+        return PostKey(box, 'X', {.alt = true});
+    }
+}
+
+void QuizDriver::typeAhead(int count) {
+    HWND box = backend_->answerBox();
+    const auto scan = static_cast<LPARAM>(MapVirtualKeyA(VK_RETURN, MAPVK_VK_TO_VSC)) << 16;
+    for (int i = 0; i < count; ++i) {
+        PostMessageA(box, WM_KEYDOWN, VK_RETURN, 1 | scan);
+        PostMessageA(box, WM_KEYUP, VK_RETURN,
+                     1 | scan | (1L << 30) | static_cast<LPARAM>(1UL << 31));
+    }
+    Pump();
+}
+
+void QuizDriver::click(const std::string& button) {
+    PostClick(backend_->window(), backend_->control(button));
+}
+
+void QuizDriver::closeWindow() {
+    PostMessageA(backend_->window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+}
+
+bool QuizDriver::windowShown() const {
+    return IsWindowVisible(backend_->window()) != FALSE;
+}
+
+namespace {
+const std::function<void()>* pendingAction = nullptr;
+TLoopEnd pendingEnd = TLoopEnd::Terminated;
+
+void CALLBACK startAction(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
+    KillTimer(nullptr, timer);
+    if (pendingAction == nullptr)
+        return;
+    const std::function<void()>* action = std::exchange(pendingAction, nullptr);
+    (*action)();
+    if (pendingEnd == TLoopEnd::Terminated && !Application().Terminated())
+        PostQuitMessage(QuizDriver::StillRunning);
+}
+
+void CALLBACK giveUp(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    PostQuitMessage(-99); // hung
+}
+} // namespace
+
+int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
+    pendingAction = &action;
+    pendingEnd = end;
+    SetTimer(nullptr, 0, 0, &startAction);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 20000, &giveUp);
+    const int status = Application().Run();
+    KillTimer(nullptr, watchdog);
+    return status;
+}
+
+const std::vector<TSeenBox>& QuizDriver::boxes() const {
+    backend_->seen.clear();
+    for (const TWin32Box& box : backend_->closer.seen())
+        backend_->seen.push_back({FromAnsi(box.caption), FromAnsi(box.text), box.icon});
+    return backend_->seen;
+}
+
+int QuizDriver::saves() const {
+    return backend_->saves;
+}
+
+void QuizDriver::failSaves(bool fail, TSaveFault fault) {
+    backend_->failWith = !fail                           ? 0
+                         : fault == TSaveFault::DiskFull ? ERROR_DISK_FULL
+                                                         : ERROR_ACCESS_DENIED;
+}
+
+std::string QuizDriver::FaultText(TSaveFault fault) {
+    return fault == TSaveFault::DiskFull ? "I/O error 112." : "File access denied.";
+}

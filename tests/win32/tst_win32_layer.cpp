@@ -1,0 +1,425 @@
+// The Win32 backend of the class layer, read back through Win32 itself: the quiz window's
+// layout, fonts and tab order, the answer box's key codes, buttons, message boxes and the guard.
+
+#define DOCTEST_CONFIG_IMPLEMENT
+#include "../quiz/Win32Input.h"
+
+#include "MelquizU1.h"
+#include "rtl/win32/Params.h"
+#include "vcl/Dialogs.h"
+#include "vcl/win32/Native.h"
+
+#include <doctest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+// The quiz window as the program makes and shows it.
+struct Shown {
+    Shown() {
+        InitParamsFromCommandLine("Melquiz.exe Ann");
+        form = std::make_unique<TMelquizF1>();
+        form->DoCreate();
+        form->Show();
+        Pump();
+    }
+    HWND window() const { return form->native().hwnd; }
+    static HWND of(const TControl& control) { return control.native().hwnd; }
+    std::unique_ptr<TMelquizF1> form;
+};
+
+RECT inClient(HWND control) {
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+std::string className(HWND window) {
+    char name[32]{};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+LOGFONTA fontOf(HWND window) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+SIZE textExtent(HWND window, const std::string& text, int* lineHeight = nullptr) {
+    HDC dc = GetDC(window);
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    if (lineHeight != nullptr)
+        *lineHeight = metrics.tmHeight;
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return size;
+}
+
+const std::function<void()>* pendingAction = nullptr;
+
+void CALLBACK startAction(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
+    KillTimer(nullptr, timer);
+    if (const auto* action = std::exchange(pendingAction, nullptr))
+        (*action)();
+}
+
+void CALLBACK giveUp(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    PostQuitMessage(-99);
+}
+
+// Runs the program's loop with `action` as its first event; the loop's status.
+int runLoop(const std::function<void()>& action) {
+    pendingAction = &action;
+    SetTimer(nullptr, 0, 0, &startAction);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 10000, &giveUp);
+    const int status = Application().Run();
+    KillTimer(nullptr, watchdog);
+    return status;
+}
+} // namespace
+
+TEST_CASE("the quiz window as laid out") {
+    Shown quiz;
+    TMelquizF1& f = *quiz.form;
+    struct Row {
+        const TControl* control;
+        const char* className;
+        RECT design; // labels: only the top-left corner counts, and the text's height
+        const char* text;
+    };
+    const Row rows[] = {
+        {&f.Label1, "Static", {32, 16, 327, 32}, nullptr},
+        {&f.laUser, "Static", {32, 40, 62, 53}, "User's name: Ann"},
+        {&f.laQuestion, "Static", {32, 64, 82, 77}, nullptr},
+        {&f.eUsersAnswer, "Edit", {32, 88, 209, 109}, ""},
+        {&f.laMessages, "Static", {32, 128, 88, 141}, ""},
+        {&f.laTxtQsDone, "Static", {32, 168, 74, 181}, "Qs Done"},
+        {&f.laTxtScore, "Static", {128, 169, 156, 182}, "Score"},
+        {&f.laQsDone, "Static", {40, 184, 87, 197}, "0"},
+        {&f.laScore, "Static", {136, 184, 172, 197}, "0"},
+        {&f.buSaveScore, "Button", {40, 216, 115, 241}, "Save Score"},
+        {&f.buQuit, "Button", {136, 216, 209, 241}, "&Quit"},
+        {&f.laDebugAidWarning,
+         "Static",
+         {24, 256, 369, 269},
+         "N.B.: To save debugger's sanity, the \"right answer\" is the first letter of the"},
+        {&f.laDebugAidWarning2,
+         "Static",
+         {24, 272, 352, 285},
+         "true answer. E.g. for Berlin just type \"b\". See \"Prep Q\" code to revert."},
+    };
+    const int dpi = ScreenDpi();
+    auto scaled = [dpi](LONG pixels) { return MulDiv(pixels, dpi, 96); };
+    int children = 0;
+    for (HWND child = GetWindow(quiz.window(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        ++children;
+    CHECK(children == 13);
+    for (const Row& row : rows) {
+        HWND control = Shown::of(*row.control);
+        CAPTURE(WindowText(control));
+        CHECK(GetParent(control) == quiz.window());
+        CHECK(className(control) == row.className);
+        const RECT bounds = inClient(control);
+        CHECK(bounds.left == scaled(row.design.left));
+        CHECK(bounds.top == scaled(row.design.top));
+        if (row.text != nullptr)
+            CHECK(WindowText(control) == row.text);
+        if (std::string(row.className) == "Static") {
+            // Sized to its caption in its own font: as wide as the text, as high as a line.
+            int lineHeight = 0;
+            const SIZE text = textExtent(control, WindowText(control), &lineHeight);
+            CHECK(bounds.right - bounds.left == text.cx);
+            CHECK(bounds.bottom - bounds.top == lineHeight);
+            if (dpi == 96)
+                CHECK(lineHeight == row.design.bottom - row.design.top);
+        } else {
+            CHECK(bounds.right == scaled(row.design.right));
+            CHECK(bounds.bottom == scaled(row.design.bottom));
+        }
+    }
+}
+
+TEST_CASE("the window itself") {
+    Shown quiz;
+    const int dpi = ScreenDpi();
+    CHECK(WindowText(quiz.window()) == "MelquizF1");
+    CHECK(className(quiz.window()) == "TMelquizF1");
+    RECT outer{};
+    GetWindowRect(quiz.window(), &outer);
+    CHECK(outer.left == MulDiv(192, dpi, 96));
+    CHECK(outer.top == MulDiv(114, dpi, 96));
+    CHECK(outer.right - outer.left == MulDiv(399, dpi, 96));
+    CHECK(outer.bottom - outer.top == MulDiv(343, dpi, 96));
+    CHECK(reinterpret_cast<HBRUSH>(GetClassLongPtrA(quiz.window(), GCLP_HBRBACKGROUND)) ==
+          GetSysColorBrush(COLOR_BTNFACE));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(quiz.window(), GWL_STYLE));
+    CHECK((style & WS_SYSMENU) != 0); // the close box
+
+    // The design's faces and sizes: 8 pt (-11 px at 96 dpi), the banner 10 pt (-13).
+    const LOGFONTA window = fontOf(Shown::of(quiz.form->laQuestion));
+    const LOGFONTA banner = fontOf(Shown::of(quiz.form->Label1));
+    CHECK(window.lfHeight == -MulDiv(8, dpi, 72));
+    CHECK(banner.lfHeight == -MulDiv(10, dpi, 72));
+    for (HWND control : {Shown::of(quiz.form->laQuestion), Shown::of(quiz.form->Label1)}) {
+        HDC dc = GetDC(control);
+        HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+        char face[LF_FACESIZE]{};
+        GetTextFaceA(dc, sizeof face, face);
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(control, dc);
+        CAPTURE(face);
+        const LONG em = -fontOf(control).lfHeight;
+        if (dpi == 96) {
+            // The face itself, not a stand-in: Wine's bitmap "MS Sans Serif", 8 pt (-11 px)
+            // with the text height 13, and the banner's 10 pt (-13).
+            CHECK(std::string(face) == "MS Sans Serif");
+            CHECK(std::string(fontOf(control).lfFaceName) == "MS Sans Serif");
+            CHECK(metrics.tmHeight == (em == 11 ? 13 : 16));
+        }
+        // Whatever the face, the characters are as high as asked for.
+        CHECK(std::abs(metrics.tmHeight - metrics.tmInternalLeading - em) <= 1);
+    }
+}
+
+TEST_CASE("every text lies wholly inside the window") {
+    InitParamsFromCommandLine("Melquiz.exe \"A fairly long player name\"");
+    TMelquizF1 form;
+    form.DoCreate();
+    form.Show();
+    Pump();
+    RECT client{};
+    GetClientRect(form.native().hwnd, &client);
+    for (HWND child = GetWindow(form.native().hwnd, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        CAPTURE(WindowText(child));
+        const RECT bounds = inClient(child);
+        CHECK(bounds.left >= client.left);
+        CHECK(bounds.top >= client.top);
+        CHECK(bounds.right <= client.right);
+        CHECK(bounds.bottom <= client.bottom);
+        std::string text = WindowText(child);
+        if (const auto mark = text.find('&');
+            mark != std::string::npos && className(child) == "Button")
+            text.erase(mark, 1); // the accelerator's mark is not drawn
+        const SIZE extent = textExtent(child, text);
+        CHECK(extent.cx <= bounds.right - bounds.left);
+        CHECK(extent.cy <= bounds.bottom - bounds.top);
+    }
+}
+
+TEST_CASE("tab order and first focus") {
+    Shown quiz;
+    TMelquizF1& f = *quiz.form;
+    CHECK(GetFocus() == Shown::of(f.eUsersAnswer));
+    PostKey(GetFocus(), VK_TAB);
+    CHECK(GetFocus() == Shown::of(f.buQuit));
+    // Save Score is disabled at start, so Tab goes round to the answer box.
+    PostKey(GetFocus(), VK_TAB);
+    CHECK(GetFocus() == Shown::of(f.eUsersAnswer));
+    f.buSaveScore.SetEnabled(true);
+    PostKey(GetFocus(), VK_TAB);
+    PostKey(GetFocus(), VK_TAB);
+    CHECK(GetFocus() == Shown::of(f.buSaveScore));
+    PostKey(GetFocus(), VK_TAB, {.shift = true});
+    CHECK(GetFocus() == Shown::of(f.buQuit));
+    // A button that is disabled while focused hands the focus on.
+    PostKey(GetFocus(), VK_TAB);
+    f.buSaveScore.SetEnabled(false);
+    CHECK(GetFocus() == Shown::of(f.eUsersAnswer));
+}
+
+TEST_CASE("buttons click by mouse, Space and accelerator") {
+    Shown quiz;
+    TMelquizF1& f = *quiz.form;
+    int clicks = 0;
+    TObject* sender = nullptr;
+    f.buQuit.OnClick = [&](TObject* Sender) {
+        ++clicks;
+        sender = Sender;
+    };
+    PostClick(quiz.window(), Shown::of(f.buQuit));
+    CHECK(clicks == 1);
+    CHECK(sender == &f.buQuit);
+    PostKey(Shown::of(f.buQuit), VK_SPACE);
+    CHECK(clicks == 2);
+    // Alt+Q from the answer box, which types nothing.
+    SetFocus(Shown::of(f.eUsersAnswer));
+    PostKey(Shown::of(f.eUsersAnswer), 'Q', {.alt = true});
+    CHECK(clicks == 3);
+    CHECK(WindowText(Shown::of(f.eUsersAnswer)).empty());
+    // With a button focused, the plain letter presses it too, as in any Windows dialog.
+    SetFocus(Shown::of(f.buQuit));
+    PostKey(Shown::of(f.buQuit), 'Q');
+    CHECK(clicks == 4);
+    // A disabled button takes no click.
+    f.buQuit.SetEnabled(false);
+    PostClick(quiz.window(), Shown::of(f.buQuit));
+    PostKey(Shown::of(f.eUsersAnswer), 'Q', {.alt = true});
+    CHECK(clicks == 4);
+}
+
+TEST_CASE("the answer box's key codes") {
+    Shown quiz;
+    TEdit& box = quiz.form->eUsersAnswer;
+    std::vector<int> seen;
+    std::string textSeen = "unset";
+    box.OnKeyPress = [&](TObject* Sender, char Key) {
+        CHECK(Sender == &box);
+        seen.push_back(static_cast<unsigned char>(Key));
+        textSeen = box.Text();
+    };
+    struct Row {
+        const char* name;
+        UINT key;
+        TModifiers held;
+        bool extended;
+        std::vector<int> codes;
+    };
+    const Row rows[] = {
+        {"Return", VK_RETURN, {}, false, {13}},
+        {"keypad Enter", VK_RETURN, {}, true, {13}},
+        {"Ctrl+M", 'M', {.ctrl = true}, false, {13}},
+        {"letter", 'B', {}, false, {'b'}},
+        {"Shift+letter", 'B', {.shift = true}, false, {'B'}},
+        {"digit", '7', {}, false, {'7'}},
+        {"space", VK_SPACE, {}, false, {' '}},
+        {"Backspace", VK_BACK, {}, false, {8}},
+        {"Escape", VK_ESCAPE, {}, false, {27}},
+        {"arrow", VK_LEFT, {}, true, {}},
+        {"Alt+letter", 'X', {.alt = true}, false, {}},
+        {"Tab moves on", VK_TAB, {}, false, {}},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        seen.clear();
+        SetFocus(Shown::of(box));
+        PostKey(Shown::of(box), row.key, row.held, row.extended);
+        CHECK(seen == row.codes);
+    }
+    // A character with no key here comes as the input method sends it, in the ANSI code page.
+    box.SetText("ab");
+    PostKey(Shown::of(box), VK_END, {}, true);
+    seen.clear();
+    PostMessageA(Shown::of(box), WM_CHAR, 0xE9, 1);
+    Pump();
+    CHECK(seen == std::vector<int>{0xE9});
+    CHECK(textSeen == "ab"); // the handler ran before the box acted
+    CHECK(box.Text() == "ab\xE9");
+}
+
+TEST_CASE("text goes through byte for byte") {
+    Shown quiz;
+    for (const std::string& text :
+         {std::string(), std::string("berlin"), std::string("Zo\xEB M\xFCller \x80"),
+          std::string(40000, 'B')}) {
+        quiz.form->eUsersAnswer.SetText(text);
+        CHECK(quiz.form->eUsersAnswer.Text() == text);
+        quiz.form->laUser.SetCaption(text);
+        CHECK(WindowText(Shown::of(quiz.form->laUser)) == text);
+    }
+    // A label shows an "&" as it is.
+    quiz.form->laUser.SetCaption("Tom & Jerry");
+    const auto style =
+        static_cast<DWORD>(GetWindowLongPtrA(Shown::of(quiz.form->laUser), GWL_STYLE));
+    CHECK((style & SS_NOPREFIX) != 0);
+    quiz.form->laUser.SetCaption("");
+    CHECK(inClient(Shown::of(quiz.form->laUser)).right ==
+          inClient(Shown::of(quiz.form->laUser)).left);
+}
+
+TEST_CASE("message boxes") {
+    Shown quiz;
+    TBoxCloser closer;
+    ShowMessage("Just so you know");
+    ShowErrorBox("Disk on fire");
+    REQUIRE(closer.seen().size() == 2U);
+    const TWin32Box& message = closer.seen()[0];
+    CHECK(message.caption == Application().Title());
+    CHECK(message.text == "Just so you know");
+    CHECK_FALSE(message.icon);
+    // Owned by the quiz window, which takes no input while the box is up.
+    CHECK(message.owner == quiz.window());
+    CHECK_FALSE(message.ownerEnabled);
+    // Centred on the screen, not over the window, to within rounding.
+    CHECK(std::abs(message.centre.x - message.screenCentre.x) <= 1);
+    CHECK(std::abs(message.centre.y - message.screenCentre.y) <= 1);
+    const TWin32Box& error = closer.seen()[1];
+    CHECK(error.caption == Application().Title());
+    CHECK(error.text == "Disk on fire.");
+    CHECK(error.icon);
+    CHECK(IsWindowEnabled(quiz.window()) != FALSE); // and input again once closed
+    CHECK(GetFocus() == Shown::of(quiz.form->eUsersAnswer));
+}
+
+TEST_CASE("an exception in a handler is shown and the program goes on") {
+    Shown quiz;
+    TBoxCloser closer;
+    int calls = 0;
+    quiz.form->buQuit.OnClick = [&](TObject*) {
+        ++calls;
+        throw std::runtime_error("Disk on fire");
+    };
+    quiz.form->eUsersAnswer.OnKeyPress = [](TObject*, char) { throw 42; };
+    PostClick(quiz.window(), Shown::of(quiz.form->buQuit));
+    PostClick(quiz.window(), Shown::of(quiz.form->buQuit));
+    PostKey(Shown::of(quiz.form->eUsersAnswer), 'B');
+    CHECK(calls == 2);
+    REQUIRE(closer.seen().size() == 3U);
+    CHECK(closer.seen()[0].text == "Disk on fire.");
+    CHECK(closer.seen()[0].icon);
+    CHECK(closer.seen()[2].text == "Unknown exception.");
+    CHECK(IsWindowVisible(quiz.window()) != FALSE);
+    CHECK(quiz.form->eUsersAnswer.Text() == "b"); // the box still acted on the key
+}
+
+TEST_CASE("terminate lets the handler finish, and what is queued behind it is dropped") {
+    Shown quiz;
+    bool ranToEnd = false;
+    int clicks = 0;
+    quiz.form->buQuit.OnClick = [&](TObject*) {
+        ++clicks;
+        Application().Terminate();
+        ranToEnd = true; // still runs: the loop ends only when the handler returns
+    };
+    const int status = runLoop([&] {
+        SetFocus(Shown::of(quiz.form->eUsersAnswer));
+        PostKey(Shown::of(quiz.form->eUsersAnswer), 'Q', {.alt = true});
+        PostMessageA(Shown::of(quiz.form->eUsersAnswer), WM_CHAR, 'z', 1);
+    });
+    CHECK(status == 0);
+    CHECK(ranToEnd);
+    CHECK(clicks == 1);
+    CHECK(quiz.form->eUsersAnswer.Text().empty());
+    CHECK_FALSE(Application().Terminated()); // carried out
+}
+
+TEST_CASE("the close box ends the loop") {
+    Shown quiz;
+    const int status = runLoop([&] { PostMessageA(quiz.window(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    CHECK(status == 0);
+    CHECK(IsWindowVisible(quiz.window()) == FALSE);
+}
+
+int main(int argc, char** argv) {
+    char* programOnly[] = {argv[0], nullptr};
+    TApplication application(1, programOnly);
+    doctest::Context context(argc, argv);
+    return context.run();
+}

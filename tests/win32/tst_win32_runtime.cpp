@@ -1,0 +1,205 @@
+#include "TempCwd.h"
+
+#include "rtl/InOutError.h"
+#include "rtl/Params.h"
+#include "rtl/Text.h"
+#include "rtl/win32/Params.h"
+
+#include <doctest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+std::string folderOfThisProgram() {
+    std::string path(MAX_PATH, '\0');
+    path.resize(GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path.substr(0, path.find_last_of('\\'));
+}
+
+// As params_probe prints a value.
+std::string escaped(const std::string& value) {
+    std::string out;
+    for (const char c : value) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 0x20 && code < 0x7F && c != '\\') {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", code);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Starts `program` with exactly `commandLine` and returns what it printed.
+std::string runWithCommandLine(const std::string& program, std::string commandLine) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    REQUIRE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    std::string output;
+    if (started) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            output.append(buffer, got);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(readEnd);
+    REQUIRE_MESSAGE(started, "cannot start " << program << ": error " << GetLastError());
+    return output;
+}
+
+// What params_probe prints for a program file name and a split command line.
+std::string probeOutput(const std::string& fileName, const std::vector<std::string>& params) {
+    std::string out = escaped(fileName) + "\n" + std::to_string(params.size() - 1) + "\n";
+    for (const std::string& param : params)
+        out += escaped(param) + "\n";
+    return out;
+}
+
+UINT expectedCodePage() {
+    const char* expected = std::getenv("MELQUIZ_EXPECT_ACP");
+    return expected ? static_cast<UINT>(std::strtoul(expected, nullptr, 10)) : 1252;
+}
+} // namespace
+
+TEST_CASE("error texts by Windows code") {
+    const struct {
+        int code;
+        const char* text;
+    } rows[] = {
+        {2, "File not found"},     {3, "Invalid filename"}, {4, "Too many open files"},
+        {5, "File access denied"}, {112, "I/O error 112"},  {32, "I/O error 32"},
+        {123, "I/O error 123"},    {1, "I/O error 1"},      {6, "I/O error 6"},
+        {87, "I/O error 87"},      {0, "I/O error 0"},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.code);
+        for (const bool nameCall : {false, true}) {
+            CHECK(InOutErrorText(row.code, nameCall) == row.text);
+            const EInOutError error(row.code, nameCall);
+            CHECK(std::string(error.what()) == row.text);
+            CHECK(error.ErrorCode == row.code);
+        }
+    }
+}
+
+TEST_CASE("the process runs in the ANSI code page its test expects") {
+    CHECK(GetACP() == expectedCodePage());
+}
+
+TEST_CASE("characters and lower case in the ANSI code page") {
+    const struct {
+        UINT codePage;
+        const char* label;
+        std::string text;
+        std::size_t count;
+        std::size_t firstSize;
+        std::string lower;
+    } rows[] = {
+        {1252, "empty", "", 0, 0, ""},
+        {1252, "ASCII", "BerLIN b", 8, 1, "berlin b"},
+        {1252, "accented capitals", "\xC9\xC0\xD6\xDE", 4, 1, "\xE9\xE0\xF6\xFE"},
+        {1252, "letters above 127 that are not Latin-1", "\x8A\x8C\x8E\x9F", 4, 1,
+         "\x9A\x9C\x9E\xFF"},
+        {1252, "no case",
+         "\xDF\xD7\xA9"
+         "1@",
+         5, 1,
+         "\xDF\xD7\xA9"
+         "1@"},
+        {1252, "a zero byte inside", std::string("A\0B", 3), 3, 1, std::string("a\0b", 3)},
+        {1251, "Cyrillic", "\xC6\xC8\xC2\xCE\xC9", 5, 1, "\xE6\xE8\xE2\xEE\xE9"},
+        {1251, "Cyrillic and Latin", "\xA8Q", 2, 1, "\xB8q"},
+        {932, "ASCII", "BerLIN", 6, 1, "berlin"},
+        {932, "double-byte character", "\x95\x5C", 1, 2, "\x95\x5C"},
+        {932, "second byte looks like a capital", "\x83\x41Q", 2, 2, "\x83\x41q"},
+        {932, "single-byte katakana", "\xB1\xB2", 2, 1, "\xB1\xB2"},
+        {932, "a lead byte alone at the end", "a\x95", 2, 1, "a\x95"},
+    };
+    int rowsRun = 0;
+    for (const auto& row : rows) {
+        if (row.codePage != GetACP())
+            continue;
+        ++rowsRun;
+        const std::string label = row.label;
+        CAPTURE(label);
+        CHECK(CharCount(row.text) == row.count);
+        CHECK(FirstCharSize(row.text) == row.firstSize);
+        CHECK(AnsiLowerCase(row.text) == row.lower);
+    }
+    CHECK(rowsRun > 0);
+}
+
+TEST_CASE("the command line is the process's own, split by the program") {
+    const std::string probe = folderOfThisProgram() + "\\params_probe.exe";
+    const struct {
+        const char* line;
+        std::vector<std::string> params;
+        UINT codePage = 0; // 0: any
+    } rows[] = {
+        {"probe", {"probe"}},
+        {"probe Ann Lee", {"probe", "Ann", "Lee"}},
+        {"probe \"Ann Lee\"", {"probe", "Ann Lee"}},
+        {"\"C:\\Some Folder\\probe.exe\" \"\"Ann", {"C:\\Some Folder\\probe.exe", "Ann"}},
+        // the C run time's own splitting would give a"b c, a\ and a"b c
+        {"probe \"a\\\"b c\"", {"probe", "a\\b", "c"}},
+        {"probe \"a\\\\\" x", {"probe", "a\\\\", "x"}},
+        {"probe \"a\"\"b c\"", {"probe", "ab c"}},
+        {"probe Zo\xEB", {"probe", "Zo\xEB"}, 1252},
+        {"probe \xC6\xE8\xEB", {"probe", "\xC6\xE8\xEB"}, 1251},
+        {"probe \"\x95\x5C\" \x95\x5C", {"probe", "\x95\x5C", "\x95\x5C"}, 932},
+    };
+    for (const auto& row : rows) {
+        if (row.codePage != 0 && row.codePage != GetACP())
+            continue;
+        const std::string line = row.line;
+        CAPTURE(line);
+        CHECK(runWithCommandLine(probe, row.line) == probeOutput("params_probe.exe", row.params));
+    }
+}
+
+TEST_CASE("the program's file name comes from the module, whatever the command line says") {
+    const std::string probe = folderOfThisProgram() + "\\params_probe.exe";
+    CHECK(runWithCommandLine(probe, "C:\\elsewhere\\other.exe x") ==
+          probeOutput("params_probe.exe", {"C:\\elsewhere\\other.exe", "x"}));
+}
+
+TEST_CASE("a program file name with a double-byte character whose second byte is a backslash") {
+    if (GetACP() != 932)
+        return; // only the Japanese code page has one
+    TempCwd cwd;
+    const std::string name = "\x95\x5Cprobe.exe"; // the second byte of the first is '\'
+    REQUIRE(CopyFileA((folderOfThisProgram() + "\\params_probe.exe").c_str(), name.c_str(), TRUE));
+    CHECK(runWithCommandLine(cwd.path() + "\\" + name, "x") == probeOutput(name, {"x"}));
+}
+
+TEST_CASE("InitParamsFromCommandLine sets what ParamStr and ParamCount report") {
+    InitParamsFromCommandLine("Melquiz.exe \"Ann Lee\" x");
+    CHECK(ParamCount() == 2);
+    CHECK(ParamStr(0) == "Melquiz.exe");
+    CHECK(ParamStr(1) == "Ann Lee");
+    CHECK(ParamStr(2) == "x");
+    CHECK(ParamStr(3).empty());
+    CHECK(ParamStr(-1).empty());
+    InitParamsFromCommandLine("");
+    CHECK(ParamCount() == 0);
+    CHECK(ParamStr(0).empty());
+}

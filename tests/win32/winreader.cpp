@@ -1,0 +1,63 @@
+// Prints every visible top-level window of the Wine prefix it runs in, each followed by its
+// child windows, one a line, tab-separated: kind (window or child), class, text, enabled (1/0),
+// and the rectangle as left,top,width,height (a window's on the screen, a child's in its
+// parent's client area). Text bytes outside printable ASCII, tab and backslash read \xHH.
+// The end-to-end tests read the quiz window back with it.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 0x20 && code < 0x7F && c != '\\') {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", code);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+void print(const char* kind, HWND window, RECT rect) {
+    char className[256] = "";
+    GetClassNameA(window, className, sizeof className);
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    std::printf("%s\t%s\t%s\t%d\t%ld,%ld,%ld,%ld\n", kind, className, escaped(text).c_str(),
+                IsWindowEnabled(window) ? 1 : 0, rect.left, rect.top, rect.right - rect.left,
+                rect.bottom - rect.top);
+}
+
+BOOL CALLBACK printChild(HWND child, LPARAM parent) {
+    if (GetParent(child) != reinterpret_cast<HWND>(parent))
+        return TRUE; // a grandchild: EnumChildWindows goes all the way down
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(HWND_DESKTOP, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&rect),
+                    2);
+    print("child", child, rect);
+    return TRUE;
+}
+
+BOOL CALLBACK printWindow(HWND window, LPARAM) {
+    if (!IsWindowVisible(window))
+        return TRUE;
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    print("window", window, rect);
+    EnumChildWindows(window, printChild, reinterpret_cast<LPARAM>(window));
+    return TRUE;
+}
+} // namespace
+
+int main() {
+    EnumWindows(printWindow, 0);
+    return 0;
+}
