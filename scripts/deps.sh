@@ -6,6 +6,8 @@ MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
 # What the tests add: a virtual X screen, a window manager and tools that act as a person would.
 MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev)
+# What the Windows build, its installer, its zip and their tests under Wine add.
+MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis icoutils zip unzip)
 
 ensure_packages() {
     local missing=() package
@@ -29,6 +31,15 @@ build_melquiz() {
     shift
     cmake -S "$MELQUIZ_ROOT" -B "$MELQUIZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$MELQUIZ_ROOT/$dir" --parallel "$(nproc)" ${MELQUIZ_TARGET:+--target "$MELQUIZ_TARGET"}
+}
+
+# Prints the project's version, kept in one place: project(... VERSION X.Y.Z ...) in CMakeLists.txt.
+melquiz_version() {
+    local version
+    version=$(sed -n 's/^project(Melquiz VERSION \([0-9]*\.[0-9]*\.[0-9]*\)[ )].*/\1/p' \
+        "$MELQUIZ_ROOT/CMakeLists.txt")
+    [[ -n $version ]] || { echo "no project(Melquiz VERSION X.Y.Z ...) in CMakeLists.txt" >&2; return 1; }
+    echo "$version"
 }
 
 MELQUIZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
