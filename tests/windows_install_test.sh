@@ -77,6 +77,7 @@ EOF
 DisplayName|Melquiz
 DisplayVersion|$version
 Publisher|Melquiz developers
+URLInfoAbout|https://www.example.org/melquiz
 DisplayIcon|C:\\Program Files\\Melquiz\\Melquiz.exe,0
 InstallLocation|C:\\Program Files\\Melquiz
 UninstallString|"C:\\Program Files\\Melquiz\\Uninstall.exe"

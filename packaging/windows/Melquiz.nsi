@@ -20,6 +20,7 @@ ManifestDPIAware true
 !include LogicLib.nsh
 
 !define PUBLISHER "Melquiz developers"
+!define HOMEPAGE "https://www.example.org/melquiz"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Melquiz"
 
 Name "Melquiz"
@@ -86,6 +87,7 @@ Section "Melquiz"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Melquiz"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Melquiz.exe,0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
