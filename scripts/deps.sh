@@ -8,9 +8,10 @@ MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev strace)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
 # it, doctest for its tests, the locale sources for the code-page tests, the tools that make its
-# icon, and xmodmap, which gives the end-to-end tests' keyboard an é.
+# icon, xmodmap, which gives the end-to-end tests' keyboard an é, and NSIS and zip for the
+# installer and the portable zip.
 MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine doctest-dev locales
-    librsvg2-bin icoutils x11-xserver-utils)
+    librsvg2-bin icoutils x11-xserver-utils nsis zip unzip)
 
 ensure_packages() {
     local missing=() package
@@ -41,6 +42,15 @@ build_melquiz_windows() {
     local dir=$1
     shift
     build_melquiz "$dir" -DCMAKE_TOOLCHAIN_FILE="$MELQUIZ_ROOT/cmake/mingw-w64.cmake" "$@"
+}
+
+# Prints the project's version, kept in one place: project(... VERSION X.Y.Z ...) in CMakeLists.txt.
+melquiz_version() {
+    local version
+    version=$(sed -n 's/^project(Melquiz VERSION \([0-9]*\.[0-9]*\.[0-9]*\)[ )].*/\1/p' \
+        "$MELQUIZ_ROOT/CMakeLists.txt")
+    [[ -n $version ]] || { echo "no project(Melquiz VERSION X.Y.Z ...) in CMakeLists.txt" >&2; return 1; }
+    echo "$version"
 }
 
 MELQUIZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The Windows installer as a person meets it, under Wine in a fresh prefix: a silent install;
+# the files, the Start menu shortcut and the entry in the list of installed programs; the program
+# started from its shortcut, in Documents, and a game played with real keys; the installer run
+# again over it (an upgrade, in place); a silent uninstall that leaves nothing it made, even after
+# the next restart, and keeps the player's Score.txt.
+# Usage: windows_install_test.sh MELQUIZ.EXE LNKINFO
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+[[ -f ${1:-} ]] || {
+    echo "FAIL: no Windows program at '${1:-}' (scripts/test builds build-win/Melquiz.exe;" \
+        "CMake's MELQUIZ_WINDOWS_EXE names another)" >&2
+    exit 1
+}
+source "$here/x_helpers.sh"
+source "$here/wine_helpers.sh"
+lnkinfo=$2
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'stop_wine; rm -rf "$work"' EXIT
+
+version=$(bash -c 'source "$1"; melquiz_version' _ "$here/../scripts/deps.sh")
+"$here/../scripts/package-windows" --exe "$binary" --out "$work/out" >/dev/null
+setup=$work/out/Melquiz-$version-setup.exe
+# The same program, built again: an upgrade must replace the installed exe by this one.
+cp "$binary" "$work/Melquiz.exe"
+printf 'another build' >>"$work/Melquiz.exe"
+"$here/../scripts/package-windows" --exe "$work/Melquiz.exe" --out "$work/upgrade" >/dev/null
+
+start_wine "$work/wine"
+snapshot() { (cd "$WINEPREFIX/drive_c" && find . | LC_ALL=C sort); }
+snapshot >"$work/before"
+
+# Where this Windows keeps things, as its programs are told.
+folders='HKLM\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
+user_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
+start_menu=$(reg_value "$folders" 'Common Programs')
+documents=$(unix_path "$(reg_value "$user_folders" Personal)")
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Melquiz'
+instdir=$(unix_path 'C:\Program Files\Melquiz')
+[[ -n $start_menu && -d $documents ]] || fail "no Start menu or Documents folder in the prefix"
+
+wine "$setup" /S || fail "the silent install ended with status $?"
+
+expect_installed() { # EXE: the program the last install put there
+    [[ $(ls -A "$instdir" | tr '\n' ' ') == "LICENSE.txt Melquiz.exe README.txt Uninstall.exe " ]] ||
+        fail "Program Files\\Melquiz holds: $(ls -A "$instdir" | tr '\n' ' ')"
+    cmp -s "$1" "$instdir/Melquiz.exe" || fail "the installed Melquiz.exe is not the one packaged"
+    cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../README.md") "$instdir/README.txt" ||
+        fail "README.txt is not the README in Windows text"
+    cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../LICENSE") "$instdir/LICENSE.txt" ||
+        fail "LICENSE.txt is not the licence in Windows text"
+    [[ ! -e $(unix_path 'C:\Program Files (x86)\Melquiz') ]] || fail "installed as a 32-bit program"
+
+    # The shortcut, read from its bytes.
+    local links
+    links=$(cd "$WINEPREFIX/drive_c" && find . -iname '*.lnk')
+    [[ $links == "./ProgramData/Microsoft/Windows/Start Menu/Programs/Melquiz.lnk" ]] ||
+        fail "shortcuts in the prefix: $links"
+    diff -u - <("$lnkinfo" "$(unix_path "$start_menu")/Melquiz.lnk") <<'EOF' || fail "the shortcut is wrong"
+target=C:\Program Files\Melquiz\Melquiz.exe
+workdir=%USERPROFILE%\Documents
+arguments=
+icon=C:\Program Files\Melquiz\Melquiz.exe
+iconindex=0
+show=1
+description=A capital-cities quiz
+EOF
+
+    # The entry in the list of installed programs, in the 64-bit registry.
+    local name expected value
+    while IFS='|' read -r name expected; do
+        value=$(reg_value "$key" "$name")
+        [[ $value == "$expected" ]] || fail "$name is '$value', not '$expected'"
+    done <<EOF
+DisplayName|Melquiz
+DisplayVersion|$version
+Publisher|Melquiz developers
+URLInfoAbout|https://www.example.org/melquiz
+DisplayIcon|C:\\Program Files\\Melquiz\\Melquiz.exe,0
+InstallLocation|C:\\Program Files\\Melquiz
+UninstallString|"C:\\Program Files\\Melquiz\\Uninstall.exe"
+QuietUninstallString|"C:\\Program Files\\Melquiz\\Uninstall.exe" /S
+NoModify|0x1
+NoRepair|0x1
+EOF
+    # The size in KiB of what the folder holds, give or take the rounding of each file.
+    local size kib
+    size=$(reg_value "$key" EstimatedSize)
+    kib=$(($(cat "$instdir"/* | wc -c) / 1024))
+    ((size >= kib && size <= kib + 4)) || fail "EstimatedSize is $size KiB, the files make $kib"
+    ! wine reg query 'HKLM\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\Melquiz' \
+        >/dev/null 2>&1 || fail "registered as a 32-bit program"
+}
+expect_installed "$binary"
+echo "installed: the files, the shortcut and the uninstall entry are there"
+
+# Started from its shortcut by the shell, as from the Start menu, from a folder that is not
+# Documents: the shortcut alone must say where the program runs.
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && wine start "$start_menu\\Melquiz.lnk") || fail "the shortcut did not start"
+id=$(timeout 30 xdotool search --sync --onlyvisible --name '^MelquizF1$' | head -n1) ||
+    fail "no window titled MelquizF1"
+pid=$(xdotool getwindowpid "$id")
+[[ $(tr '\0' '\n' </proc/"$pid"/cmdline | head -n1) == 'C:\Program Files\Melquiz\Melquiz.exe' ]] ||
+    fail "the window is not the installed program's: $(tr '\0' ' ' </proc/"$pid"/cmdline)"
+[[ $(realpath /proc/"$pid"/cwd) == "$(realpath "$documents")" ]] ||
+    fail "the program runs in $(realpath /proc/"$pid"/cwd), not in Documents"
+answer_five_wrong
+timeout 30 tail --pid="$pid" -s 0.1 -f /dev/null || fail "the program is still running after five answers"
+cmp -s "$documents/Score.txt" <(printf 'FromHardCode made a score of 0\r\n') ||
+    fail "Documents\\Score.txt holds: $(od -c "$documents/Score.txt" 2>&1)"
+[[ -z $(ls -A "$work/elsewhere") ]] || fail "files written where wine start ran: $(ls -A "$work/elsewhere")"
+echo "started from the shortcut in Documents; after five answers Score.txt is there"
+
+# Run again with another build and another folder asked for: the copy there is upgraded in place.
+wine "$work/upgrade/Melquiz-$version-setup.exe" /S '/D=C:\Elsewhere' ||
+    fail "the upgrade ended with status $?"
+[[ ! -e $(unix_path 'C:\Elsewhere') ]] || fail "the upgrade installed a second copy"
+expect_installed "$work/Melquiz.exe"
+echo "run again, the installer upgrades the installed copy in place"
+
+# The uninstall command the list of installed programs holds, as it holds it.
+quiet=$(reg_value "$key" QuietUninstallString)
+uninstaller=${quiet#\"}
+uninstaller=${uninstaller%%\"*}
+wine "$uninstaller" ${quiet##*\" } || fail "the uninstaller ended with status $?"
+# It hands the work to a copy of itself in Temp and returns: wait for that copy to end.
+for _ in $(seq 300); do
+    wine_running '\Temp\~nsu' || break
+    sleep 0.1
+done
+! wine_running '\Temp\~nsu' || fail "the uninstaller is still running"
+! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall entry is still there"
+# The copy in Temp can only be deleted once it has ended, at the next restart, as on Windows.
+wine wineboot -r </dev/null >/dev/null 2>&1
+cmp -s "$documents/Score.txt" <(printf 'FromHardCode made a score of 0\r\n') ||
+    fail "the uninstall removed or changed Documents\\Score.txt"
+diff -u "$work/before" <(snapshot | grep -vxF "./users/$(basename "$(dirname "$documents")")/Documents/Score.txt") ||
+    fail "files or folders the installer made are left, or others went missing"
+stop_wine # writes the registry to its files
+! grep -il melquiz "$WINEPREFIX"/*.reg || fail "the registry still names Melquiz"
+echo "uninstalled: nothing it made is left; Documents\\Score.txt is kept"
