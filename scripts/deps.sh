@@ -3,9 +3,11 @@
 
 # What building and running the quiz needs.
 MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
-# What the tests add: a virtual X screen, a window manager and tools that act as a person would.
+# What the tests add: a virtual X screen, a window manager and tools that act as a person would,
+# and a screen reader with the buses it talks over.
 MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
-    desktop-file-utils appstream dpkg-dev)
+    desktop-file-utils appstream dpkg-dev
+    orca at-spi2-core python3-pyatspi dbus-daemon dbus-x11)
 
 ensure_packages() {
     local missing=() package
