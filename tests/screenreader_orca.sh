@@ -2,7 +2,8 @@
 # Plays a whole game as a blind player would, with the Orca screen reader and real keys, and
 # checks what Orca said: the SPEECH OUTPUT lines of its debug file, which it writes even with no
 # speech server. Right and wrong answers, a long answer (the reminder box), Tab and Shift+Tab
-# over the buttons, a save from the keyboard, and the fifth answer, spoken before the end.
+# over the buttons, a save from the keyboard, Orca's review of the window, and the fifth answer,
+# spoken before the end, which takes no more keys.
 #
 # It runs in a process namespace of its own, so Orca (one instance per user) sees no other Orca
 # and none is ended; on a session bus and an accessibility bus of its own, and on a private X
@@ -117,6 +118,17 @@ city_of() {
     *USA*) echo Washington ;; *Peru*) echo Lima ;; *) fail "no such question: '$1'" ;;
     esac
 }
+# The answer box's text as assistive technologies read it.
+answer_box_text() {
+    /usr/bin/python3 - <<'EOF'
+import pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == "Melquiz":
+        box = pyatspi.findDescendant(app, lambda o: o.getRole() == pyatspi.ROLE_TEXT)
+        text = box.queryText()
+        print(text.getText(0, text.characterCount))
+EOF
+}
 question_in() { sed -nE 's/^notification .*(What is the capital of [^?]*\?)$/\1/p' <<<"$said" | tail -n1; }
 
 for _ in $(seq 300); do
@@ -148,15 +160,6 @@ type_answer '^notification Right!' "$(answer_to "$question" | tr '[:lower:]' '[:
 last_said_matches "^notification Right! Good! Qs Done 2\. Score 20\. $asking$"
 question=$(question_in)
 
-# Orca's flat review reads the window line by line; the counters' line carries their numbers.
-echo "review:"
-press '.' key KP_Up # the current line
-for _ in 1 2 3 4; do
-    grep -qx 'Qs Done 2 Score 20' <<<"$said" && break
-    press '.' key KP_Page_Up # the next line
-done
-grep -qx 'Qs Done 2 Score 20' <<<"$said" || fail "flat review did not read the counters"
-
 echo "buttons:"
 press '^Save Score push button\.$' key shift+Tab
 last_said_is 'Save Score push button.'
@@ -169,6 +172,22 @@ press '^notification Score saved\.$' key space
 grep -qx 'Answer text.' <<<"$said" || fail "the focus did not return to the answer box"
 last_said_is 'notification Score saved.'
 cmp -s "$game/Score.txt" <(printf 'Ann made a score of 20\r\n') || fail "Score.txt after the save"
+
+# Orca's flat review reads the window line by line: the counters' line carries their numbers, and
+# the object under review is said with its state.
+echo "review:"
+press '.' key KP_Up # the current line
+reviewed=$said
+for _ in 1 2 3 4 5; do
+    grep -qx 'Save Score Quit' <<<"$said" && break
+    press '.' key KP_Page_Up # the next line
+    reviewed+=$'\n'$said
+done
+grep -qx 'Qs Done 2 Score 20' <<<"$reviewed" || fail "flat review did not read the counters"
+grep -qx 'Save Score Quit' <<<"$said" || fail "flat review did not reach the buttons"
+press 'push button' key KP_Insert+KP_Begin
+last_said_is 'Save Score push button grayed.'
+
 # Save Score is unavailable now, so Tab goes round from Quit to the answer box.
 press '^Quit push button\.$' key Tab
 press '^Answer text\.$' key Tab
@@ -196,6 +215,11 @@ spoken "$before" | grep -Fxq "$final" || fail "the last verdict was not said: $(
 # Said while the window was still up: Orca stops speaking for a program whose window has gone.
 kill -0 "$pid" 2>/dev/null || fail "the program had ended before the last announcement was said"
 printf '  %s\n' "type x, Return" "  $final"
+# Until it ends, it takes no input: keys typed now change nothing.
+xdotool type --delay 30 zz
+xdotool key Tab
+[[ $(answer_box_text) == x ]] || fail "the answer box took keys after the end: '$(answer_box_text)'"
+kill -0 "$pid" 2>/dev/null || fail "the program ended before its keys could be tried"
 expect_clean_exit || fail "the program did not end by itself"
 cmp -s "$game/Score.txt" <(printf 'Ann made a score of 40\r\n') || fail "Score.txt at the end"
 
