@@ -64,6 +64,7 @@ TMelquizF1::TMelquizF1()
     eUsersAnswer.SetAccessibleName("Answer");
     laQsDone.SetAccessibleName("Qs Done");
     laScore.SetAccessibleName("Score");
+    SetAnnouncedLabels({&laMessages, &laQsDone, &laScore, &laQuestion});
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     eUsersAnswer.OnKeyPress = [this](TObject* Sender, char Key) {
@@ -95,7 +96,6 @@ void TMelquizF1::FetchUsersName() {
 void TMelquizF1::PrepQ() {
     bQuestionNo = static_cast<std::uint8_t>(Random(static_cast<int>(questions.size())));
     laQuestion.SetCaption(questions[bQuestionNo].text);
-    eUsersAnswer.SetAccessibleDescription(questions[bQuestionNo].text);
     sRightAnswer = questions[bQuestionNo].rightAnswer;
     eUsersAnswer.SetText("");
     eUsersAnswer.SetEnabled(true);
@@ -141,4 +141,5 @@ void TMelquizF1::buQuitClick(TObject* /*Sender*/) {
 
 void TMelquizF1::WriteScoreFile() {
     SaveFile("Score.txt", sUsersName + " made a score of " + IntToStr(iScore) + "\r\n");
+    Announce("Score saved.");
 }

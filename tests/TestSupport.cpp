@@ -22,6 +22,16 @@ QWidget* TopLevel(const QString& name) {
     return nullptr;
 }
 
+QAccessibleInterface* NotificationOf(QWidget* window) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window);
+    for (int i = 0; face != nullptr && i < face->childCount(); ++i) {
+        if (QAccessibleInterface* child = face->child(i);
+            child != nullptr && child->role() == QAccessible::Notification)
+            return child;
+    }
+    return nullptr;
+}
+
 void SetCommandLine(const std::vector<std::string>& arguments) {
     std::vector<const char*> argv{"Melquiz"};
     for (const std::string& argument : arguments)

@@ -3,6 +3,8 @@
 #include "rtl/posix/Sys.h"
 #include "vcl/Application.h"
 
+#include <QAccessible>
+#include <QEvent>
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
@@ -29,6 +31,27 @@ template <class W> W* Child(const QString& topLevel, const QString& name) {
     QWidget* window = TopLevel(topLevel);
     return window ? window->findChild<W*>(name) : nullptr;
 }
+
+// What screen readers are told by a window: its child with the notification role, as they see
+// it, or nullptr.
+QAccessibleInterface* NotificationOf(QWidget* window);
+
+// Counts how often a widget is shown: a screen reader speaks a notification each time it is.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QObject* watched) { watched->installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
 
 // Sets the command line the run-time piece reports, as if the program had been started with it.
 void SetCommandLine(const std::vector<std::string>& arguments);

@@ -7,12 +7,14 @@
 #include "vcl/Form.h"
 #include "vcl/Label.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -30,6 +32,61 @@ public:
     TEdit Edit{*this, "Edit"};
     TButton Button{*this, "Button"};
     TLabel Label{*this, "Label"};
+};
+
+// A form that tells screen readers three of its labels; its button runs the test's handler.
+class TAnnouncingForm : public TForm {
+public:
+    TAnnouncingForm()
+        : TForm("AnnouncingForm") {
+        SetBounds(320, 10, 300, 200);
+        Count.SetAccessibleName("Count");
+        SetAnnouncedLabels({&Verdict, &Count, &Question});
+        SetTabOrder({&Button});
+        Button.OnClick = [this](TObject*) {
+            if (OnButton)
+                OnButton();
+        };
+    }
+    TLabel Question{*this, "Question"};
+    TLabel Verdict{*this, "Verdict"};
+    TLabel Count{*this, "Count"};
+    TLabel Other{*this, "Other"};
+    TButton Button{*this, "Button"};
+    std::function<void()> OnButton;
+
+    // Runs steps such as "Count=3|!Saved|throw": set a label's caption, Announce a text, fail.
+    void Run(const QString& steps) {
+        for (const QString& step : steps.split(u'|', Qt::SkipEmptyParts)) {
+            if (step == "throw")
+                throw std::runtime_error("Oops");
+            if (step.startsWith(u'!')) {
+                Announce(step.mid(1).toStdString());
+                continue;
+            }
+            const QString name = step.section(u'=', 0, 0);
+            const std::string caption = step.section(u'=', 1).toStdString();
+            TLabel& label = name == "Question"  ? Question
+                            : name == "Verdict" ? Verdict
+                            : name == "Count"   ? Count
+                                                : Other;
+            label.SetCaption(caption);
+        }
+    }
+};
+
+// Notes where the keyboard focus was when a widget was shown.
+class FocusAtShow : public QObject {
+public:
+    explicit FocusAtShow(QObject* watched) { watched->installEventFilter(this); }
+    QWidget* focus = nullptr;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            focus = QApplication::focusWidget();
+        return false;
+    }
 };
 } // namespace
 
@@ -225,6 +282,101 @@ private slots:
         // Centred on the screen, not over the window, to within rounding.
         QVERIFY(std::abs(box.centre.x() - box.screenCentre.x()) <= 2);
         QVERIFY(std::abs(box.centre.y() - box.screenCentre.y()) <= 2);
+    }
+
+    void oneMessageOnceTheHandlerReturns_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("told"); // empty: nothing is told
+        QTest::newRow("nothing set") << ""
+                                     << "";
+        QTest::newRow("a label not announced") << "Other=x"
+                                               << "";
+        QTest::newRow("in the form's order, not the handler's")
+            << "Question=What now?|Count=3|Verdict=Right!"
+            << "Right! Count 3. What now?";
+        QTest::newRow("only what was set") << "Count=4"
+                                           << "Count 4.";
+        QTest::newRow("empty captions say nothing") << "Verdict=|Count="
+                                                    << "";
+        QTest::newRow("set twice, told once") << "Verdict=Yes|Verdict=No"
+                                              << "No.";
+        QTest::newRow("texts after the labels") << "!Saved|Verdict=No. Answer was: b"
+                                                << "No. Answer was: b. Saved.";
+        QTest::newRow("a failing handler: what it set first") << "Verdict=Half|throw|Count=9"
+                                                              << "Half.";
+    }
+    void oneMessageOnceTheHandlerReturns() {
+        QFETCH(QString, steps);
+        QFETCH(QString, told);
+        TAnnouncingForm announcing;
+        announcing.Show();
+        QWidget* window = TopLevel("AnnouncingForm");
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QAccessibleInterface* notification = NotificationOf(window);
+        QVERIFY(notification != nullptr);
+        QCOMPARE(notification->state().invisible, true); // nothing told yet
+        QCOMPARE(notification->state().focusable, false);
+        const auto* widget = qobject_cast<QWidget*>(notification->object());
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->size(), QSize(0, 0)); // never drawn
+        const ShowCounter shown(notification->object());
+        QString toldDuring = "nothing";
+        announcing.OnButton = [&] {
+            announcing.Run(steps);
+            toldDuring = notification->text(QAccessible::Name);
+        };
+        BoxCloser closer;
+        QTest::mouseClick(Child<QPushButton>("AnnouncingForm", "Button"), Qt::LeftButton);
+        QCOMPARE(closer.seen().size(), steps.contains("throw") ? 1U : 0U);
+        QCOMPARE(toldDuring, steps.contains("throw") ? "nothing" : "");
+        // After an error box, once the window is active again; with no window manager here to
+        // hand it back, as one does when a box closes, the test does.
+        if (!window->isActiveWindow()) {
+            QCOMPARE(shown.count(), 0);
+            window->activateWindow();
+        }
+        QTRY_COMPARE(shown.count(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty()) {
+            QCOMPARE(notification->text(QAccessible::Name), told);
+            QCOMPARE(notification->state().invisible, false);
+        }
+    }
+
+    void eachMessageIsShownAfresh() {
+        TAnnouncingForm announcing;
+        announcing.Show();
+        QWidget* window = TopLevel("AnnouncingForm");
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QAccessibleInterface* notification = NotificationOf(window);
+        const ShowCounter shown(notification->object());
+        announcing.OnButton = [&] { announcing.Run("Count=5"); };
+        for (int clicks = 1; clicks <= 3; ++clicks) {
+            QTest::mouseClick(Child<QPushButton>("AnnouncingForm", "Button"), Qt::LeftButton);
+            QCOMPARE(shown.count(), clicks);
+            QCOMPARE(notification->text(QAccessible::Name), QString("Count 5."));
+        }
+    }
+
+    void aMessageWaitsForItsWindowAndFocus() {
+        TAnnouncingForm announcing;
+        announcing.Show();
+        QWidget* window = TopLevel("AnnouncingForm");
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QAccessibleInterface* notification = NotificationOf(window);
+        const ShowCounter shown(notification->object());
+        const FocusAtShow focusAtShow(notification->object());
+        // Another window is active (a message box just closing, say): the message waits.
+        QWidget* other = TopLevel("TestForm");
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        announcing.OnButton = [&] { announcing.Run("Verdict=Later"); };
+        QTest::mouseClick(Child<QPushButton>("AnnouncingForm", "Button"), Qt::LeftButton);
+        QCOMPARE(shown.count(), 0);
+        window->activateWindow();
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(notification->text(QAccessible::Name), QString("Later."));
+        // Told after the focus came back, so what a screen reader says for it comes first.
+        QCOMPARE(focusAtShow.focus, Child<QPushButton>("AnnouncingForm", "Button"));
     }
 
     void errorBoxText_data() {

@@ -90,11 +90,19 @@ private slots:
         }
     }
 
-    void exactlyTheThirteenControls() {
+    void thirteenControlsAndOneOnlyScreenReadersSee() {
         QuizWindow quiz;
-        QCOMPARE(
-            quiz.window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(),
-            13);
+        const auto children =
+            quiz.window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(children.size(), 14);
+        // The one that is not among the controls above tells screen readers their messages.
+        QAccessibleInterface* notification = NotificationOf(quiz.window());
+        QVERIFY(notification != nullptr);
+        const auto* unseen = qobject_cast<QWidget*>(notification->object());
+        QVERIFY(unseen != nullptr);
+        QVERIFY(children.contains(unseen));
+        QCOMPARE(unseen->size(), QSize(0, 0));
+        QCOMPARE(unseen->focusPolicy(), Qt::NoFocus);
     }
 
     void windowItself() {
@@ -181,29 +189,101 @@ private slots:
         QCOMPARE(seen.size(), 5U);
     }
 
-    void screenReadersHearNamesAndValues() {
+    // Actions: r a right answer, w a wrong one, S Save Score from the keyboard (Shift+Tab to it,
+    // Space). In what is told, %A stands for the last question's answer, %Q for the new question.
+    void whatScreenReadersSee_data() {
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("qsDone");
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<bool>("toSave");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("start-up") << ""
+                                  << ""
+                                  << "Qs Done 0"
+                                  << "Score 0" << false << "Qs Done 0. Score 0. %Q";
+        QTest::newRow("a right answer")
+            << "r"
+            << "Right! Good!"
+            << "Qs Done 1"
+            << "Score 20" << true << "Right! Good! Qs Done 1. Score 20. %Q";
+        QTest::newRow("a wrong answer")
+            << "w"
+            << "No. Answer was: %A"
+            << "Qs Done 1"
+            << "Score 0" << true << "No. Answer was: %A. Qs Done 1. Score 0. %Q";
+        QTest::newRow("a wrong answer after a right one")
+            << "rw"
+            << "No. Answer was: %A"
+            << "Qs Done 2"
+            << "Score 20" << true << "No. Answer was: %A. Qs Done 2. Score 20. %Q";
+        QTest::newRow("a save") << "rS"
+                                << "Right! Good!"
+                                << "Qs Done 1"
+                                << "Score 20" << false << "Score saved.";
+        QTest::newRow("the fifth answer")
+            << "rwrrw"
+            << "No. Answer was: %A"
+            << "Qs Done 5"
+            << "Score 60" << true << "No. Answer was: %A. Qs Done 5. Score 60. Score saved.";
+    }
+    void whatScreenReadersSee() {
+        QFETCH(QString, actions);
+        QFETCH(QString, verdict);
+        QFETCH(QString, qsDone);
+        QFETCH(QString, score);
+        QFETCH(bool, toSave);
+        QFETCH(QString, told);
+        TempCwd cwd;
         QuizWindow quiz({"Ann"});
+        QAccessibleInterface* notification = NotificationOf(quiz.window());
+        QVERIFY(notification != nullptr);
+        const ShowCounter shown(notification->object());
         quiz.form->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(quiz.window()));
-        auto check = [&](const char* name, QAccessible::Role role, const QString& accessibleName,
-                         const QString& description) {
-            QWidget* widget = quiz.window()->findChild<QWidget*>(name);
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(QTest::qWaitForWindowActive(quiz.window()));
+        QString answer;
+        const int status = ExecLoop([&] {
+            for (const QChar action : actions) {
+                if (action == 'S') {
+                    QTest::keyClick(quiz.answerBox(), Qt::Key_Backtab, Qt::ShiftModifier);
+                    QCOMPARE(QApplication::focusWidget(), quiz.button("buSaveScore"));
+                    QTest::keyClick(quiz.button("buSaveScore"), Qt::Key_Space);
+                    continue;
+                }
+                answer = QuizWindow::RightAnswerFor(quiz.question());
+                action == 'r' ? quiz.answerRight() : quiz.answerWrong();
+            }
+        });
+        QCOMPARE(status, actions.size() == 5 ? 0 : StillRunning);
+        verdict.replace("%A", answer);
+        told.replace("%A", answer).replace("%Q", quiz.question());
+
+        auto check = [&](const char* name, QAccessible::Role role, const QString& accessibleName) {
+            QAccessibleInterface* face =
+                QAccessible::queryAccessibleInterface(quiz.window()->findChild<QWidget*>(name));
             QVERIFY2(face != nullptr, name);
             QCOMPARE(face->role(), role);
             QCOMPARE(face->text(QAccessible::Name), accessibleName);
-            if (!description.isNull())
-                QCOMPARE(face->text(QAccessible::Description), description);
         };
-        for (int answers = 0; answers < 2; ++answers) {
-            check("eUsersAnswer", QAccessible::EditableText, "Answer", quiz.question());
-            check("laQsDone", QAccessible::StaticText, "Qs Done", QString::number(answers));
-            check("laScore", QAccessible::StaticText, "Score", answers == 0 ? "0" : "20");
-            check("buQuit", QAccessible::Button, "Quit", QString());
-            check("buSaveScore", QAccessible::Button, "Save Score", QString());
-            check("laQuestion", QAccessible::StaticText, quiz.question(), QString());
-            quiz.answerRight();
-        }
+        check("eUsersAnswer", QAccessible::EditableText, "Answer");
+        check("laQuestion", QAccessible::StaticText, quiz.question());
+        check("laMessages", QAccessible::StaticText, verdict);
+        check("laQsDone", QAccessible::StaticText, qsDone);
+        check("laScore", QAccessible::StaticText, score);
+        check("buQuit", QAccessible::Button, "Quit");
+        check("buSaveScore", QAccessible::Button, "Save Score");
+        const auto* answerBox = QAccessible::queryAccessibleInterface(quiz.answerBox());
+        QCOMPARE(answerBox->text(QAccessible::Value), quiz.answerBox()->text());
+        QCOMPARE(answerBox->state().focused, true); // the focus stays in the answer box
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(quiz.button("buSaveScore"))->state().disabled,
+            !toSave);
+
+        // One message for each action and one at start-up, each shown afresh.
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QCOMPARE(notification->text(QAccessible::Name), told);
+        QCOMPARE(notification->state().invisible, false);
+        QCOMPARE(shown.count(), actions.size() + 1);
     }
 
     void keyboardAlone() {

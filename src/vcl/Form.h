@@ -7,6 +7,7 @@
 #include <string>
 
 class TControl;
+class TLabel;
 
 // A top-level window in the button-face colour, laid out on a fixed pixel grid.
 class TForm : public TObject {
@@ -22,6 +23,13 @@ public:
     // when the window is first activated.
     void SetTabOrder(std::initializer_list<TControl*> controls);
 
+    // For screen readers only; nothing is shown. Once a handler has returned, they are told one
+    // message: the accessible text ("Score 40") of each of these labels whose caption it set
+    // (empty ones left out), in this order, then the texts it gave Announce. Where the system
+    // has no way to tell them, nothing happens.
+    void SetAnnouncedLabels(std::initializer_list<const TLabel*> labels);
+    void Announce(const std::string& text);
+
     void Show();
     // Runs OnCreate; TApplication::CreateForm calls it once, right after construction.
     void DoCreate();
@@ -36,3 +44,7 @@ private:
     std::unique_ptr<Native> native_;
     const TControl* firstInTabOrder_ = nullptr;
 };
+
+// Tells assistive technologies each form's message gathered since the last call, if any; the
+// guard calls it once a handler has returned.
+void MakeAnnouncements() noexcept;

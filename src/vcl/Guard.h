@@ -2,6 +2,7 @@
 
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
+#include "vcl/Form.h"
 
 #include <exception>
 #include <utility>
@@ -9,7 +10,7 @@
 // Every call from the toolkit into a handler goes through here: the toolkit's event loop must
 // never see a C++ exception, so one that escapes is shown in the error box and the program goes on.
 // Once the program is ending, input still queued (a key typed fast after the last answer) is
-// not acted on.
+// not acted on. What the handler changed for a screen reader is told once it has returned.
 template <class Handler> void Guard(Handler&& handler) noexcept {
     if (Application().Terminated())
         return;
@@ -20,4 +21,5 @@ template <class Handler> void Guard(Handler&& handler) noexcept {
     } catch (...) {
         ShowErrorBox("Unknown exception");
     }
+    MakeAnnouncements();
 }

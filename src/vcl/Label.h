@@ -5,7 +5,7 @@
 #include <string>
 
 // Static text that sizes itself to fit its caption. Once given an accessible name (a counter
-// named "Score"), it tells screen readers its caption as its description.
+// named "Score"), screen readers hear that name followed by the caption: "Score 40".
 class TLabel : public TControl {
 public:
     TLabel(const TForm& owner, const std::string& name);

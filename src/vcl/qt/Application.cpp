@@ -1,6 +1,7 @@
 #include "vcl/Application.h"
 
 #include "rtl/Params.h"
+#include "vcl/qt/Announcer.h"
 #include "vcl/qt/Native.h"
 
 #include <QFont>
@@ -31,6 +32,7 @@ int TApplication::Run() {
     if (!forms_.empty())
         forms_.front()->Show();
     const int status = QApplication::exec();
+    Announcer::LingerWhileSpeaking();
     terminated_ = false; // the request has been carried out
     return status;
 }

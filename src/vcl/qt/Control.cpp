@@ -3,6 +3,7 @@
 #include "vcl/qt/Native.h"
 #include "vcl/qt/QtSupport.h"
 
+#include <QLabel>
 #include <QWidget>
 
 TControl::TControl(std::unique_ptr<Native> native, const std::string& name)
@@ -32,9 +33,18 @@ void TControl::SetEnabled(bool enabled) {
 }
 
 void TControl::SetAccessibleName(const std::string& name) {
-    native_->widget->setAccessibleName(ToQt(name));
+    native_->accessibleName = ToQt(name);
+    native_->widget->setAccessibleName(AccessibleName(*this));
 }
 
 void TControl::SetAccessibleDescription(const std::string& description) {
     native_->widget->setAccessibleDescription(ToQt(description));
+}
+
+QString AccessibleName(const TControl& control) {
+    const QString& name = control.native().accessibleName;
+    const auto* label = qobject_cast<const QLabel*>(control.native().widget);
+    if (label == nullptr || name.isEmpty() || label->text().isEmpty())
+        return name;
+    return name + u' ' + label->text();
 }

@@ -1,5 +1,6 @@
 #include "vcl/Label.h"
 
+#include "vcl/qt/Announcer.h"
 #include "vcl/qt/Native.h"
 #include "vcl/qt/QtSupport.h"
 
@@ -15,6 +16,7 @@ void TLabel::SetCaption(const std::string& caption) {
     auto* label = Widget<QLabel>(*this);
     label->setText(ToQt(caption));
     label->adjustSize();
-    if (!label->accessibleName().isEmpty())
-        label->setAccessibleDescription(label->text());
+    if (!native().accessibleName.isEmpty())
+        label->setAccessibleName(AccessibleName(*this));
+    Announcer::CaptionSet(*label);
 }

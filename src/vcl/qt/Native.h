@@ -7,6 +7,7 @@
 #include "vcl/Form.h"
 
 #include <QApplication>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -16,7 +17,8 @@ struct TApplication::Native {
 };
 
 struct TControl::Native {
-    QWidget* widget; // deleted with the control
+    QWidget* widget;        // deleted with the control
+    QString accessibleName; // as given; a label adds its caption to it
 };
 
 struct TForm::Native {
@@ -27,3 +29,7 @@ struct TForm::Native {
 template <class W> W* Widget(const TControl& control) {
     return static_cast<W*>(control.native().widget);
 }
+
+// What a screen reader calls a control: the name it was given, and for a label with a name its
+// caption after it ("Score 40"), since screen readers' review reads the name, not a description.
+QString AccessibleName(const TControl& control);

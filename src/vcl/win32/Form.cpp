@@ -158,3 +158,11 @@ void TForm::Show() {
     UpdateWindow(native_->hwnd);
     focusControl(*native_);
 }
+
+// Windows' screen readers read the standard controls by themselves; this backend has no channel
+// for messages of its own to them yet, so nothing is announced.
+void TForm::SetAnnouncedLabels(std::initializer_list<const TLabel*> /*labels*/) {}
+
+void TForm::Announce(const std::string& /*text*/) {}
+
+void MakeAnnouncements() noexcept {}
