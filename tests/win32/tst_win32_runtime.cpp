@@ -1,3 +1,4 @@
+#include "Escaped.h"
 #include "TempCwd.h"
 
 #include "rtl/InOutError.h"
@@ -16,22 +17,6 @@ std::string folderOfThisProgram() {
     std::string path(MAX_PATH, '\0');
     path.resize(GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size())));
     return path.substr(0, path.find_last_of('\\'));
-}
-
-// As params_probe prints a value.
-std::string escaped(const std::string& value) {
-    std::string out;
-    for (const char c : value) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= 0x20 && code < 0x7F && c != '\\') {
-            out += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", code);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 // Starts `program` with exactly `commandLine` and returns what it printed.
@@ -68,9 +53,9 @@ std::string runWithCommandLine(const std::string& program, std::string commandLi
 
 // What params_probe prints for a program file name and a split command line.
 std::string probeOutput(const std::string& fileName, const std::vector<std::string>& params) {
-    std::string out = escaped(fileName) + "\n" + std::to_string(params.size() - 1) + "\n";
+    std::string out = Escaped(fileName) + "\n" + std::to_string(params.size() - 1) + "\n";
     for (const std::string& param : params)
-        out += escaped(param) + "\n";
+        out += Escaped(param) + "\n";
     return out;
 }
 

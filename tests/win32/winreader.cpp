@@ -3,26 +3,14 @@
 // and the rectangle as left,top,width,height (a window's on the screen, a child's in its
 // parent's client area). Text bytes outside printable ASCII, tab and backslash read \xHH.
 // The end-to-end tests read the quiz window back with it.
+#include "Escaped.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= 0x20 && code < 0x7F && c != '\\') {
-            out += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", code);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 void print(const char* kind, HWND window, RECT rect) {
     char className[256] = "";
@@ -30,7 +18,7 @@ void print(const char* kind, HWND window, RECT rect) {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    std::printf("%s\t%s\t%s\t%d\t%ld,%ld,%ld,%ld\n", kind, className, escaped(text).c_str(),
+    std::printf("%s\t%s\t%s\t%d\t%ld,%ld,%ld,%ld\n", kind, className, Escaped(text).c_str(),
                 IsWindowEnabled(window) ? 1 : 0, rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top);
 }
