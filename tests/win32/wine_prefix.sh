@@ -43,9 +43,16 @@ stop_wineserver() (
     wineserver -k 2>/dev/null || true
 )
 
+# A copy of the fresh prefix that no test runs in, for the tests that need a prefix of their own:
+# copying the shared one while other tests add and remove files in it can fail.
+make_template() {
+    rm -rf "$1.template"
+    cp -a "$1" "$1.template"
+}
+
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     case ${1:-} in
-    start) make_wine_prefix "$2" && start_wineserver "$2" ;;
+    start) make_wine_prefix "$2" && make_template "$2" && start_wineserver "$2" ;;
     stop) stop_wineserver "$2" ;;
     *) echo "usage: $0 start|stop PREFIX" >&2; exit 2 ;;
     esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command that shows Windows windows: on a private virtual X screen with a window manager
-# (scripts/with-x), in a private copy of the Wine prefix that WINEPREFIX names, with a wineserver
+# (scripts/with-x), in a private copy of the Wine prefix that WINEPREFIX names (of its untouched
+# template, which wine_prefix.sh makes beside it), with a wineserver
 # of its own. (A wineserver's windows belong to the X display it met first, so tests on different
 # screens cannot share one.) Usage: with_wine_x.sh COMMAND [ARGS...]
 set -euo pipefail
@@ -8,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [[ -n ${MELQUIZ_IN_WINE_X:-} ]] ||
     exec env MELQUIZ_IN_WINE_X=1 "$here/../../scripts/with-x" "$0" "$@"
 
-template=${WINEPREFIX:?the Wine prefix to copy}
+template=${WINEPREFIX:?the Wine prefix to copy}.template
 work=$(mktemp -d)
 cleanup() {
     WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
