@@ -11,7 +11,8 @@
 
 // A form's way of telling a screen reader a short message: a live region, a static text of no
 // size (never drawn, never focused, still visible to assistive technologies) whose text becomes
-// the message, announced with the live-region event. Narrator and NVDA speak that.
+// the message, announced with the live-region event: the way Windows gives Win32 windows for it,
+// which Narrator reads through UI Automation.
 class Announcer {
 public:
     // Makes the live region on the form; the captions of these labels are what is told.
