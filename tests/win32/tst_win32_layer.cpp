@@ -123,11 +123,13 @@ TEST_CASE("the quiz window as laid out") {
     };
     const int dpi = ScreenDpi();
     auto scaled = [dpi](LONG pixels) { return MulDiv(pixels, dpi, 96); };
+    // The thirteen controls, and one that only screen readers see (tst_win32_access).
     int children = 0;
     for (HWND child = GetWindow(quiz.window(), GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT))
         ++children;
-    CHECK(children == 13);
+    CHECK(children == 14);
+    CHECK(GetParent(quiz.form->native().announcer.region()) == quiz.window());
     for (const Row& row : rows) {
         HWND control = Shown::of(*row.control);
         CAPTURE(WindowText(control));
@@ -208,6 +210,8 @@ TEST_CASE("every text lies wholly inside the window") {
     GetClientRect(form.native().hwnd, &client);
     for (HWND child = GetWindow(form.native().hwnd, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == form.native().announcer.region())
+            continue; // of no size, drawn nowhere: its text is for screen readers
         CAPTURE(WindowText(child));
         const RECT bounds = inClient(child);
         CHECK(bounds.left >= client.left);

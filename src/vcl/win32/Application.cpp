@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cassert>
 
 TApplication::Native::Native() {
@@ -13,9 +14,15 @@ TApplication::Native::Native() {
     classes.dwSize = sizeof classes;
     classes.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&classes);
+    // Screen readers' names and live region are set through COM's annotation service.
+    com = CoInitialize(nullptr);
 }
 
-TApplication::Native::~Native() = default;
+TApplication::Native::~Native() {
+    ReleaseAnnotations();
+    if (SUCCEEDED(com))
+        CoUninitialize();
+}
 
 TApplication::TApplication(int argc, char** argv)
     : native_(std::make_unique<Native>()) {
@@ -35,6 +42,34 @@ bool isInput(UINT message) {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
            (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
            (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+// The longest a screen reader is waited for at the end.
+constexpr ULONGLONG longestLinger = 10000;
+
+bool screenReaderRunning() {
+    BOOL running = FALSE;
+    return SystemParametersInfoA(SPI_GETSCREENREADER, 0, &running, 0) != FALSE && running != FALSE;
+}
+
+// A screen reader stops reading a window that has gone: the last message (the fifth answer's
+// verdict and score) is given time to be spoken, the windows still shown and taking no input.
+void lingerWhileSpeaking() {
+    if (!screenReaderRunning())
+        return;
+    const ULONGLONG bound = GetTickCount64() + longestLinger;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const ULONGLONG wait = std::min(TimeToSpeak(), bound > now ? bound - now : 0);
+        if (wait == 0)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait), QS_ALLINPUT);
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+            if (message.message != WM_QUIT && !isInput(message.message))
+                DispatchMessageA(&message);
+        }
+    }
 }
 
 } // namespace
@@ -66,6 +101,7 @@ int TApplication::Run() {
         }
         DispatchInLoop(message);
     }
+    lingerWhileSpeaking();
     terminated_ = false; // the request has been carried out
     return status;
 }

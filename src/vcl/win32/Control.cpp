@@ -8,8 +8,10 @@ TControl::TControl(std::unique_ptr<Native> native, const std::string& /*name*/)
     : native_(std::move(native)) {}
 
 TControl::~TControl() {
-    if (native_->owner != nullptr)
+    if (native_->owner != nullptr) {
         std::erase(native_->owner->controls, native_.get());
+        native_->owner->announcer.forget(*native_);
+    }
     DestroyWindow(native_->hwnd);
     if (native_->ownFont != nullptr)
         DeleteObject(native_->ownFont);
@@ -47,12 +49,19 @@ void TControl::SetEnabled(bool enabled) {
     }
 }
 
-// Kept for the screen-reader side of Windows; the system's own reading of the controls (a
-// button's caption, a label's text) already gives the same names.
 void TControl::SetAccessibleName(const std::string& name) {
     native_->accessibleName = name;
+    AnnotateName(native_->hwnd, AccessibleName(*native_));
 }
 
 void TControl::SetAccessibleDescription(const std::string& description) {
     native_->accessibleDescription = description;
+    AnnotateDescription(native_->hwnd, description);
+}
+
+std::string AccessibleName(const TControl::Native& control) {
+    // Only labels have a caption of their own.
+    if (control.accessibleName.empty() || control.caption.empty())
+        return control.accessibleName;
+    return control.accessibleName + ' ' + control.caption;
 }

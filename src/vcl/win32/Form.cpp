@@ -54,7 +54,11 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 form->focus = focused;
         } else if (HIWORD(wParam) == 0) {
             focusControl(*form);
+            form->announcer.activated();
         }
+        return 0;
+    case Announcer::DeliverMessage:
+        form->announcer.deliver();
         return 0;
     case WM_SETFOCUS:
         focusControl(*form);
@@ -158,11 +162,3 @@ void TForm::Show() {
     UpdateWindow(native_->hwnd);
     focusControl(*native_);
 }
-
-// Windows' screen readers read the standard controls by themselves; this backend has no channel
-// for messages of its own to them yet, so nothing is announced.
-void TForm::SetAnnouncedLabels(std::initializer_list<const TLabel*> /*labels*/) {}
-
-void TForm::Announce(const std::string& /*text*/) {}
-
-void MakeAnnouncements() noexcept {}

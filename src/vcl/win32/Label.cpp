@@ -14,6 +14,10 @@ void TLabel::SetCaption(const std::string& caption) {
     native().caption = caption;
     SetWindowTextA(native().hwnd, caption.c_str());
     FitLabel(native());
+    if (!native().accessibleName.empty())
+        AnnotateName(native().hwnd, AccessibleName(native()));
+    if (native().owner != nullptr)
+        native().owner->announcer.captionSet(native());
 }
 
 void FitLabel(TControl::Native& label) {

@@ -6,6 +6,7 @@
 #include "vcl/Application.h"
 #include "vcl/Control.h"
 #include "vcl/Form.h"
+#include "vcl/win32/Announcer.h"
 
 #include <windows.h>
 
@@ -18,6 +19,7 @@ struct TApplication::Native {
     ~Native();
     Native(const Native&) = delete;
     Native& operator=(const Native&) = delete;
+    HRESULT com = E_FAIL; // COM on the UI thread, for the accessibility annotations
 };
 
 struct TControl::Native {
@@ -39,6 +41,7 @@ struct TForm::Native {
     std::vector<TControl::Native*> controls; // its children, in the order they were made
     HWND focus = nullptr;                    // the control to focus when the form is next activated
     bool main = false;                       // closing the main form ends the program
+    Announcer announcer;                     // its messages for screen readers
 };
 
 // The system DPI and the design's 96-dpi pixels scaled to it.
@@ -56,6 +59,19 @@ std::unique_ptr<TControl::Native> MakeControl(const TForm& owner, const char* wi
 
 // Sizes a label to its caption in its font, keeping its top-left corner.
 void FitLabel(TControl::Native& label);
+
+// What a screen reader calls a control: the name it was given, and for a label with a name its
+// caption after it ("Score 40"), since screen readers' review reads the name, not a description.
+std::string AccessibleName(const TControl::Native& control);
+
+// The name and description screen readers read for the window, in place of its own (empty: its
+// own again), and the window marked as a live region whose changes are spoken politely. Where
+// the system has no annotation service, nothing changes.
+void AnnotateName(HWND window, const std::string& name);
+void AnnotateDescription(HWND window, const std::string& description);
+void MarkLiveRegion(HWND window);
+// Lets go of the annotation service, before COM ends.
+void ReleaseAnnotations();
 
 // Whether the window is one of our forms (and not, say, a message box).
 bool IsForm(HWND window);

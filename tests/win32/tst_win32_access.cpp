@@ -1,0 +1,376 @@
+// What Windows screen readers are given by the quiz window: the controls' names and
+// descriptions read back through MSAA, and the live region's message after each answer and save,
+// caught by a WinEvent hook as a screen reader catches it.
+
+#define DOCTEST_CONFIG_IMPLEMENT
+#include "../quiz/Win32Input.h"
+#include "TempCwd.h"
+
+#include "MelquizU1.h"
+#include "rtl/win32/Params.h"
+#include "vcl/win32/Native.h"
+
+#include <doctest.h>
+#include <oleacc.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+constexpr DWORD liveRegionChanged = 0x8019; // EVENT_OBJECT_LIVEREGIONCHANGED
+
+std::string ansi(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    const auto length = static_cast<int>(text.size());
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), length, converted.data(), bytes, nullptr, nullptr);
+    return converted;
+}
+
+// The window's client object as a screen reader asks for it.
+struct Accessible {
+    explicit Accessible(HWND window) {
+        void* found = nullptr;
+        if (SUCCEEDED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                                 IID_IAccessible, &found)))
+            object = static_cast<IAccessible*>(found);
+    }
+    ~Accessible() {
+        if (object != nullptr)
+            object->Release();
+    }
+    Accessible(const Accessible&) = delete;
+    Accessible& operator=(const Accessible&) = delete;
+
+    std::string text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
+        if (object == nullptr)
+            return "(no object)";
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR value = nullptr;
+        if (FAILED((object->*get)(self, &value)) || value == nullptr)
+            return {};
+        std::string result = ansi(std::wstring(value, SysStringLen(value)));
+        SysFreeString(value);
+        return result;
+    }
+    std::string name() const { return text(&IAccessible::get_accName); }
+    std::string description() const { return text(&IAccessible::get_accDescription); }
+    LONG state() const {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VARIANT value{};
+        if (object == nullptr || FAILED(object->get_accState(self, &value)) || value.vt != VT_I4)
+            return -1;
+        return value.lVal;
+    }
+
+    IAccessible* object = nullptr;
+};
+
+// Every live-region event of this process while it lives: the window, and its text and MSAA
+// name at that moment, as a screen reader reads them on the event.
+class LiveRegionEvents {
+public:
+    struct Seen {
+        HWND window;
+        std::string text;
+        std::string name;
+    };
+    LiveRegionEvents() {
+        current_ = this;
+        hook_ = SetWinEventHook(liveRegionChanged, liveRegionChanged, nullptr, &onEvent,
+                                GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~LiveRegionEvents() {
+        UnhookWinEvent(hook_);
+        current_ = nullptr;
+    }
+    LiveRegionEvents(const LiveRegionEvents&) = delete;
+    LiveRegionEvents& operator=(const LiveRegionEvents&) = delete;
+    bool hooked() const { return hook_ != nullptr; }
+    // The events since the last call.
+    std::vector<Seen> take() {
+        Pump();
+        return std::exchange(seen_, {});
+    }
+
+private:
+    static void CALLBACK onEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                 DWORD) noexcept {
+        if (current_ != nullptr && object == OBJID_CLIENT && child == CHILDID_SELF)
+            current_->seen_.push_back({window, WindowText(window), Accessible(window).name()});
+    }
+    HWINEVENTHOOK hook_ = nullptr;
+    std::vector<Seen> seen_;
+    static inline LiveRegionEvents* current_ = nullptr;
+};
+
+// Whether the system takes annotations at all (Wine 8's service answers E_NOTIMPL): without
+// them, screen readers get the windows' own texts.
+bool annotationsHonoured() {
+    void* made = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, &made)))
+        return false;
+    auto* services = static_cast<IAccPropServices*>(made);
+    HWND scratch = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    const HRESULT result = services->SetHwndPropStr(scratch, static_cast<DWORD>(OBJID_CLIENT),
+                                                    CHILDID_SELF, PROPID_ACC_NAME, L"probe");
+    DestroyWindow(scratch);
+    services->Release();
+    return SUCCEEDED(result);
+}
+
+// The quiz window as the program makes and shows it, in a fresh folder for its score file.
+struct Shown {
+    Shown() {
+        InitParamsFromCommandLine("Melquiz.exe Ann");
+        form = std::make_unique<TMelquizF1>();
+        form->DoCreate();
+        form->Show();
+        Pump();
+    }
+    HWND window() const { return form->native().hwnd; }
+    HWND region() const { return form->native().announcer.region(); }
+    static HWND of(const TControl& control) { return control.native().hwnd; }
+    std::string rightAnswer() const {
+        const std::string question = WindowText(of(form->laQuestion));
+        const std::string country = question.substr(question.rfind(' ') + 1);
+        const std::pair<const char*, const char*> capitals[] = {
+            {"England?", "l"}, {"Spain?", "m"}, {"Germany?", "b"}, {"USA?", "w"}, {"Peru?", "l"}};
+        for (const auto& [name, first] : capitals) {
+            if (country == name)
+                return first;
+        }
+        return "?" + country;
+    }
+    void answer(const std::string& text) {
+        for (const char ch : text)
+            PostKey(of(form->eUsersAnswer), static_cast<UINT>(VkKeyScanA(ch) & 0xFF));
+        PostKey(of(form->eUsersAnswer), VK_RETURN);
+    }
+    TempCwd cwd;
+    std::unique_ptr<TMelquizF1> form;
+};
+
+const std::function<void()>* pendingAction = nullptr;
+
+void CALLBACK startAction(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
+    KillTimer(nullptr, timer);
+    if (const auto* action = std::exchange(pendingAction, nullptr))
+        (*action)();
+}
+
+void CALLBACK giveUp(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    PostQuitMessage(-99);
+}
+
+// Runs the program's loop with `action` as its first event; the loop's status.
+int runLoop(const std::function<void()>& action) {
+    pendingAction = &action;
+    SetTimer(nullptr, 0, 0, &startAction);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 30000, &giveUp);
+    const int status = Application().Run();
+    KillTimer(nullptr, watchdog);
+    return status;
+}
+
+// Turns the system's "a screen reader is running" flag on for a test, and off again.
+struct ScreenReaderFlag {
+    ScreenReaderFlag() { SystemParametersInfoA(SPI_SETSCREENREADER, TRUE, nullptr, 0); }
+    ~ScreenReaderFlag() { SystemParametersInfoA(SPI_SETSCREENREADER, FALSE, nullptr, 0); }
+    ScreenReaderFlag(const ScreenReaderFlag&) = delete;
+    ScreenReaderFlag& operator=(const ScreenReaderFlag&) = delete;
+    static bool on() {
+        BOOL running = FALSE;
+        SystemParametersInfoA(SPI_GETSCREENREADER, 0, &running, 0);
+        return running != FALSE;
+    }
+};
+} // namespace
+
+TEST_CASE("the live region: one message after each answer and save") {
+    LiveRegionEvents events;
+    REQUIRE(events.hooked());
+    Shown quiz;
+    HWND region = quiz.region();
+    REQUIRE(region != nullptr);
+    const std::string firstQuestion = WindowText(Shown::of(quiz.form->laQuestion));
+
+    // A static text of no size that is drawn nowhere and never focused, but is not hidden.
+    CHECK(GetParent(region) == quiz.window());
+    RECT bounds{};
+    GetWindowRect(region, &bounds);
+    CHECK(bounds.right - bounds.left == 0);
+    CHECK(bounds.bottom - bounds.top == 0);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(region, GWL_STYLE));
+    CHECK((style & WS_VISIBLE) != 0);
+    CHECK((style & WS_TABSTOP) == 0);
+    CHECK((Accessible(region).state() & STATE_SYSTEM_INVISIBLE) == 0);
+
+    // At start-up, once the window is active: the counters and the first question.
+    auto seen = events.take();
+    REQUIRE(seen.size() == 1U);
+    CHECK(seen[0].window == region);
+    CHECK(seen[0].text == "Qs Done 0. Score 0. " + firstQuestion);
+    CHECK(seen[0].name == seen[0].text);
+
+    struct Step {
+        const char* name;
+        char action;      // r: right answer, w: wrong one, s: Save Score
+        std::string told; // %A: the right answer, %Q: the question now shown
+    };
+    const Step steps[] = {
+        {"right answer", 'r', "Right! Good! Qs Done 1. Score 20. %Q"},
+        {"wrong answer", 'w', "No. Answer was: %A. Qs Done 2. Score 20. %Q"},
+        {"save", 's', "Score saved."},
+        {"right again", 'r', "Right! Good! Qs Done 3. Score 40. %Q"},
+        {"wrong: the score, set again unchanged, is told too", 'w',
+         "No. Answer was: %A. Qs Done 4. Score 40. %Q"},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.name);
+        const std::string answer = quiz.rightAnswer();
+        if (step.action == 's') {
+            PostClick(quiz.window(), Shown::of(quiz.form->buSaveScore));
+            CHECK(ReadBytes("Score.txt") == "Ann made a score of 20\r\n");
+        } else {
+            quiz.answer(step.action == 'r' ? answer : "x");
+        }
+        std::string told = step.told;
+        if (const auto at = told.find("%A"); at != std::string::npos)
+            told.replace(at, 2, answer);
+        if (const auto at = told.find("%Q"); at != std::string::npos)
+            told.replace(at, 2, WindowText(Shown::of(quiz.form->laQuestion)));
+        seen = events.take();
+        REQUIRE(seen.size() == 1U);
+        CHECK(seen[0].window == region);
+        CHECK(seen[0].text == told);
+        CHECK(seen[0].name == told);
+        CHECK(GetFocus() == Shown::of(quiz.form->eUsersAnswer)); // the focus stays put
+    }
+
+    // The fifth answer ends the game: verdict, counters and the save, in one message.
+    const std::string answer = quiz.rightAnswer();
+    const int status = runLoop([&] { quiz.answer("x"); });
+    CHECK(status == 0);
+    seen = events.take();
+    REQUIRE(seen.size() == 1U);
+    CHECK(seen[0].text == "No. Answer was: " + answer + ". Qs Done 5. Score 40. Score saved.");
+    CHECK(ReadBytes("Score.txt") == "Ann made a score of 40\r\n");
+}
+
+TEST_CASE("a message waits until its window is active") {
+    LiveRegionEvents events;
+    InitParamsFromCommandLine("Melquiz.exe Ann");
+    TMelquizF1 form;
+    form.DoCreate();
+    events.take();
+    CHECK(events.take().empty()); // not shown yet: nothing told
+    form.Show();
+    const auto seen = events.take();
+    REQUIRE(seen.size() == 1U);
+    CHECK(seen[0].text.starts_with("Qs Done 0. Score 0. What is the capital of "));
+}
+
+TEST_CASE("names and descriptions as screen readers read them") {
+    Shown quiz;
+    TMelquizF1& f = *quiz.form;
+    quiz.answer(quiz.rightAnswer());
+    const bool annotated = annotationsHonoured();
+    if (!annotated)
+        MESSAGE("the system ignores annotations: the windows' own texts are checked instead");
+    struct Row {
+        const TControl* control;
+        std::string name;
+        std::string unannotated; // what the system says by itself
+    };
+    const std::string question = WindowText(Shown::of(f.laQuestion));
+    const Row rows[] = {
+        {&f.eUsersAnswer, "Answer", ""},
+        {&f.laQsDone, "Qs Done 1", "1"},
+        {&f.laScore, "Score 20", "20"},
+        {&f.laQuestion, question, question},
+        {&f.laMessages, "Right! Good!", "Right! Good!"},
+        {&f.laUser, "User's name: Ann", "User's name: Ann"},
+        {&f.buSaveScore, "Save Score", "Save Score"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        CHECK(Accessible(Shown::of(*row.control)).name() ==
+              (annotated ? row.name : row.unannotated));
+    }
+    // Quit's name is its caption; whether the "&" is dropped is the system's business.
+    const std::string quit = Accessible(Shown::of(f.buQuit)).name();
+    CHECK((quit == "Quit" || quit == "&Quit"));
+
+    // A name in the ANSI code page arrives intact; an empty one gives the window's own again.
+    // Without annotations, nothing of this may fail or change what the system says.
+    f.eUsersAnswer.SetAccessibleName("R\xE9ponse");
+    f.eUsersAnswer.SetAccessibleDescription("Type the first letter and press Enter");
+    CHECK(Accessible(Shown::of(f.eUsersAnswer)).name() == (annotated ? "R\xE9ponse" : ""));
+    CHECK(Accessible(Shown::of(f.eUsersAnswer)).description() ==
+          (annotated ? "Type the first letter and press Enter" : ""));
+    f.laScore.SetAccessibleName("");
+    CHECK(Accessible(Shown::of(f.laScore)).name() == "20");
+    f.laScore.SetAccessibleName("Score");
+    f.laScore.SetCaption("");
+    CHECK(Accessible(Shown::of(f.laScore)).name() == (annotated ? "Score" : ""));
+}
+
+TEST_CASE("with a screen reader running, the end waits for the last message to be spoken") {
+    const ScreenReaderFlag flag;
+    if (!ScreenReaderFlag::on()) {
+        MESSAGE("the system keeps no screen-reader flag: the wait is not tested");
+        return;
+    }
+    Shown quiz;
+    for (int i = 0; i < 4; ++i)
+        quiz.answer(quiz.rightAnswer());
+    bool shownWhileWaiting = false;
+    std::string textWhileWaiting;
+    // Looks in once the loop has ended, while the program waits for the screen reader.
+    struct Probe {
+        HWND window;
+        HWND region;
+        bool* shown;
+        std::string* text;
+    } probe{quiz.window(), quiz.region(), &shownWhileWaiting, &textWhileWaiting};
+    static Probe* current = nullptr;
+    current = &probe;
+    const ULONGLONG start = GetTickCount64();
+    const int status = runLoop([&] {
+        quiz.answer("x");
+        SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR timer, DWORD) noexcept {
+            KillTimer(nullptr, timer);
+            *current->shown = IsWindowVisible(current->window) != FALSE;
+            *current->text = WindowText(current->region);
+        });
+    });
+    const ULONGLONG ended = GetTickCount64();
+    current = nullptr;
+    CHECK(status == 0);
+    CHECK(shownWhileWaiting);
+    CHECK(textWhileWaiting.starts_with("No. Answer was: "));
+    // About a second for the key's echo and 70 ms a character, and ten seconds at most.
+    const ULONGLONG expected = 1000 + 70 * textWhileWaiting.size();
+    CHECK(ended - start >= expected - 100);
+    CHECK(ended - start < 10500);
+}
+
+int main(int argc, char** argv) {
+    char* programOnly[] = {argv[0], nullptr};
+    TApplication application(1, programOnly);
+    doctest::Context context(argc, argv);
+    return context.run();
+}
