@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
-// Key is the typed character as an 8-bit code: Return, keypad Enter and Ctrl+M give 13,
-// Backspace 8, printable ASCII itself, and any other character '?'.
+// Key is the typed character as an 8-bit code: Return, keypad Enter, Shift+Enter and Ctrl+M give
+// 13, Ctrl+Enter 10 (Alt+Enter types nothing), Backspace 8, printable ASCII itself, and any other
+// character '?'.
 using TKeyPressEvent = std::function<void(TObject* Sender, char Key)>;
 
 // A single-line edit box.
