@@ -2,10 +2,12 @@
 # shellcheck shell=bash
 
 # What building and running the quiz needs.
-MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
-# What the tests add: a virtual X screen, a window manager and tools that act as a person would.
+MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev librsvg2-bin fonts-liberation)
+# What the tests add: a virtual X screen, window managers and tools that act as a person would.
 MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
-    desktop-file-utils appstream dpkg-dev)
+    desktop-file-utils appstream dpkg-dev
+    xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon dbus-bin
+    x11-xserver-utils imagemagick hicolor-icon-theme lintian)
 
 ensure_packages() {
     local missing=() package

@@ -13,7 +13,8 @@ start_quiz() {
     shift
     (cd "$dir" && exec "$binary" "$@") &
     pid=$!
-    id=$(timeout 30 xdotool search --sync --name '^MelquizF1$' | head -n1) || {
+    # Once mapped: the window exists, named, a moment before the window manager shows it.
+    id=$(timeout 30 xdotool search --sync --onlyvisible --name '^MelquizF1$' | head -n1) || {
         echo "FAIL: no window titled MelquizF1" >&2
         kill "$pid" 2>/dev/null
         return 1
