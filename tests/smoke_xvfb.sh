@@ -46,10 +46,24 @@ for run in $(seq "$runs"); do
     play_once "$run" || { failed=1; kill "$pid" 2>/dev/null || true; }
 done
 
-if [[ $wm != none ]]; then # without a window manager there is no close box
+if [[ $wm != none ]]; then # without a window manager there is no maximising, no close box
     dir=$(mktemp -d)
     start_quiz "$dir" Ann || exit 1
     settled_geometry "$id" "192 114 399 343" >/dev/null || true
+    # The window manager's own changes to the frame (a maximised window's) are left to it.
+    wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
+    for _ in $(seq 50); do
+        xprop -id "$id" _NET_WM_STATE | grep -q MAXIMIZED_VERT && break
+        sleep 0.1
+    done
+    sleep 0.5 # a window that fought back would do so now
+    read -r _ _ width _ < <("$here/../scripts/frame-geometry" "$id")
+    xprop -id "$id" _NET_WM_STATE | grep -q MAXIMIZED_VERT && ((width > 399)) ||
+        { echo "FAIL: the window did not stay maximised" >&2; failed=1; }
+    wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz
+    geometry=$(settled_geometry "$id" "192 114 399 343") ||
+        { echo "FAIL: restored to $geometry, not 192 114 399 343" >&2; failed=1; }
+    echo "maximised ($width px wide) and restored to $geometry"
     # Ask the window manager to close it: the close box's path (WM_DELETE_WINDOW).
     wmctrl -i -c "$id"
     expect_clean_exit || failed=1

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,21 +53,30 @@ xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-// Asks the window manager for the frame it will give a window not yet mapped; false where it
-// does not offer to say.
-bool askFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_window_t root = rootOf(connection, window);
-    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+xcb_window_t defaultRoot(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+bool wmSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature) {
     const auto supported =
         property(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    if (root == XCB_WINDOW_NONE || request == XCB_ATOM_NONE ||
-        std::find(supported.begin(), supported.end(), request) == supported.end())
+    return feature != XCB_ATOM_NONE &&
+           std::find(supported.begin(), supported.end(), feature) != supported.end();
+}
+
+// A message to the window manager about a window, as the window manager specification has them.
+bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, const char* type,
+                       const std::array<std::uint32_t, 5>& data = {}) {
+    const xcb_window_t root = rootOf(connection, window);
+    const xcb_atom_t request = atom(connection, type);
+    if (root == XCB_WINDOW_NONE || !wmSupports(connection, root, request))
         return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
     message.type = request;
+    std::copy(data.begin(), data.end(), message.data.data32);
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
@@ -74,13 +84,47 @@ bool askFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     return true;
 }
 
+// Asks the window manager for the frame it will give a window not yet mapped; false where it
+// does not offer to say.
+bool askFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    return tellWindowManager(connection, window, "_NET_REQUEST_FRAME_EXTENTS");
+}
+
+// Asks the window manager to put the frame's top-left corner at `frame` and make the client
+// area `size` (in the screen's pixels), whatever Qt believes of the window's place.
+bool moveFrame(xcb_connection_t* connection, xcb_window_t window, QPoint frame, QSize size) {
+    constexpr std::uint32_t northWest = 1; // the frame's corner is the position
+    constexpr std::uint32_t allFour = 0xFU << 8U;
+    constexpr std::uint32_t fromApplication = 1U << 12U;
+    return tellWindowManager(
+        connection, window, "_NET_MOVERESIZE_WINDOW",
+        {northWest | allFour | fromApplication, static_cast<std::uint32_t>(frame.x()),
+         static_cast<std::uint32_t>(frame.y()), static_cast<std::uint32_t>(size.width()),
+         static_cast<std::uint32_t>(size.height())});
+}
+
+// The frame the window manager has set on a window (_NET_FRAME_EXTENTS), in Qt's pixels.
 std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
-                                     xcb_atom_t extents) {
+                                     xcb_atom_t extents, qreal scale) {
     const auto sides = property(connection, window, extents, XCB_ATOM_CARDINAL);
     if (sides.size() != 4) // left, right, top, bottom
         return std::nullopt;
-    return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
-                    static_cast<int>(sides[1]), static_cast<int>(sides[3]));
+    const auto side = [&](std::uint32_t pixels) { return qRound(pixels / scale); };
+    return QMargins(side(sides[0]), side(sides[2]), side(sides[1]), side(sides[3]));
+}
+
+// Where the window's client area is on the screen now, in the screen's pixels, as the X server
+// has it rather than as Qt last heard.
+std::optional<QRect> clientOnScreen(xcb_connection_t* connection, xcb_window_t window) {
+    const auto geometry =
+        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    const auto corner = own(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
+    if (!corner)
+        return std::nullopt;
+    return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
 }
 
 // Most window managers answer within a few milliseconds; some that offer never do.
@@ -96,6 +140,7 @@ FramePlacement::FramePlacement(QWidget& window, TPlace place)
     QObject::connect(&answerWait_, &QTimer::timeout, this, [this] { answered(); });
     if (xcb_connection_t* connection = x11()) {
         extentsAtom_ = atom(connection, "_NET_FRAME_EXTENTS");
+        wmSetsExtents_ = wmSupports(connection, defaultRoot(connection), extentsAtom_);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 }
@@ -120,7 +165,8 @@ void FramePlacement::answered() {
     if (!show_)
         return;
     answerWait_.stop();
-    answer_ = frameExtents(x11(), static_cast<xcb_window_t>(window_.winId()), extentsAtom_);
+    answer_ = frameExtents(x11(), static_cast<xcb_window_t>(window_.winId()), extentsAtom_,
+                           window_.windowHandle()->devicePixelRatio());
     std::exchange(show_, {})();
 }
 
@@ -143,6 +189,7 @@ bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
+    case QEvent::Paint: // comes once the window is exposed
     case QEvent::WindowActivate:
         if (watched == &window_ && shown_)
             fit();
@@ -172,16 +219,47 @@ bool FramePlacement::nativeEventFilter(const QByteArray& eventType, void* messag
     return false;
 }
 
+QMargins FramePlacement::frame() const {
+    const QWindow* handle = window_.windowHandle();
+    // Qt's own idea; reading it also brings it up to date, for what Qt sends next.
+    const QMargins qtFrame = handle->frameMargins();
+    xcb_connection_t* connection = x11();
+    if (connection == nullptr || !wmSetsExtents_)
+        return qtFrame;
+    // Where the window manager says, its word: Qt guesses from the window tree until then.
+    return frameExtents(connection, static_cast<xcb_window_t>(window_.winId()), extentsAtom_,
+                        handle->devicePixelRatio())
+        .value_or(QMargins());
+}
+
 void FramePlacement::fit() {
     const QWindow* handle = window_.windowHandle();
-    if (handle == nullptr || !window_.isVisible())
+    if (framed_ || handle == nullptr || !window_.isVisible())
         return;
-    const QMargins frame = handle->frameMargins();
-    if (placed_ && frame == placedFor_)
+    const QMargins given = frame();
+    // The frame the window has once shown is the one to place it for; later changes come from
+    // the user (a maximised window loses its borders) and are the window manager's business.
+    framed_ = handle->isExposed() && !given.isNull();
+    if (!framed_ && placed_ && given == placedFor_)
         return;
     placed_ = true;
-    placedFor_ = frame;
-    const QRect client = place_(frame);
+    placedFor_ = given;
+    const QRect client = place_(given);
+    xcb_connection_t* connection = x11();
+    if (framed_ && connection != nullptr) {
+        // Judged by where the X server has the window: what Qt believes may lag behind.
+        const auto window = static_cast<xcb_window_t>(window_.winId());
+        const qreal scale = handle->devicePixelRatio();
+        const QRect wanted(client.topLeft() * scale, client.size() * scale);
+        if (clientOnScreen(connection, window) == wanted)
+            return;
+        // Qt sends nothing for a place it believes the window has, nor the right corner for a
+        // frame it knows otherwise; the window manager is then asked by the frame's corner.
+        if ((client == window_.geometry() || handle->frameMargins() != given) &&
+            moveFrame(connection, window,
+                      wanted.topLeft() - QPoint(given.left(), given.top()) * scale, wanted.size()))
+            return;
+    }
     if (client != window_.geometry())
         window_.setGeometry(client);
 }

@@ -16,8 +16,8 @@ class QWidget;
 
 // Places a top-level window by its outer rectangle, frame included. Qt learns the frame only
 // after the window manager has framed the window, and a size sent before then goes with a
-// position that no longer holds; so the window is placed again, position and size together,
-// whenever its frame changes. Where the window manager can say beforehand what frame it will
+// position that no longer holds; so once the window is framed, it is placed again for its frame,
+// position and size together. Where the window manager can say beforehand what frame it will
 // give (on X, _NET_REQUEST_FRAME_EXTENTS), the window is placed for that before its first map,
 // so it appears at its final place and size.
 class FramePlacement : public QObject, public QAbstractNativeEventFilter {
@@ -45,6 +45,7 @@ protected:
 
 private:
     void answered();
+    QMargins frame() const;
     void fit();
 
     QWidget& window_;
@@ -54,6 +55,8 @@ private:
     std::optional<QMargins> answer_;
     QMargins placedFor_;
     bool placed_ = false;
+    bool framed_ = false;
     bool shown_ = false;
     std::uint32_t extentsAtom_ = 0; // _NET_FRAME_EXTENTS, on X
+    bool wmSetsExtents_ = false;
 };
