@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QIcon>
+#include <QStandardPaths>
 
+#include <array>
 #include <cassert>
 
 namespace {
@@ -24,13 +26,24 @@ void avoidTypewriterStandIn() {
     QApplication::setFont(font);
 }
 
-// The program's icon for every window: the icon theme's where it is installed, our own copy
-// otherwise (a build run from its tree).
+// The program's icon for every window: the hicolor icon theme's copy, where packages install a
+// program's icons, when it is installed; the built-in copy otherwise (a build run from its tree).
 QIcon programIcon() {
-    QIcon builtIn;
-    for (const int size : {16, 24, 32, 48, 64, 128})
-        builtIn.addFile(QStringLiteral(":/melquiz/%1/" MELQUIZ_APP_ID ".png").arg(size));
-    return QIcon::fromTheme(QStringLiteral(MELQUIZ_APP_ID), builtIn);
+    constexpr std::array sizes{16, 24, 32, 48, 64, 128};
+    QIcon icon;
+    for (const int size : sizes) {
+        const QString file = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("icons/hicolor/%1x%1/apps/" MELQUIZ_APP_ID ".png").arg(size));
+        if (!file.isEmpty())
+            icon.addFile(file, QSize(size, size));
+    }
+    if (icon.isNull()) {
+        for (const int size : sizes)
+            icon.addFile(QStringLiteral(":/melquiz/%1/" MELQUIZ_APP_ID ".png").arg(size),
+                         QSize(size, size));
+    }
+    return icon;
 }
 } // namespace
 

@@ -173,8 +173,8 @@ void FramePlacement::answered() {
 void FramePlacement::Shown(QMargins guess) {
     if (!shown_) {
         shown_ = true;
-        // Qt sends the window's position as its frame's and takes off the frame it knows of,
-        // which on X before the first map is none yet.
+        // Qt sends a position less the frame it knows of (before the first map usually none
+        // yet), and the window manager puts the frame's corner where it is sent.
         const QMargins known = window_.windowHandle()->frameMargins();
         const QMargins expected = answer_ ? *answer_ : !known.isNull() ? known : guess;
         placed_ = true;

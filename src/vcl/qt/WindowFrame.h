@@ -25,8 +25,8 @@ public:
     // The client rectangle for a frame of these margins (none without a window manager).
     using TPlace = std::function<QRect(QMargins frame)>;
 
-    // The window must be given a position before it is first shown (QWidget::move), so that
-    // the window manager takes its position as that of the frame.
+    // Give the window a position before it is first shown (QWidget::move): Qt then takes its
+    // positions as the frame's, as this class does.
     FramePlacement(QWidget& window, TPlace place);
     ~FramePlacement() override;
     FramePlacement(const FramePlacement&) = delete;
