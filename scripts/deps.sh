@@ -7,7 +7,7 @@ MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev librsvg2-bin fon
 MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev
     xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon dbus-bin
-    x11-xserver-utils imagemagick hicolor-icon-theme lintian)
+    x11-xserver-utils imagemagick lintian)
 
 ensure_packages() {
     local missing=() package

@@ -41,12 +41,8 @@ if [[ $2 == --installed ]]; then
     exit "$failed"
 fi
 
-# The desktop's hicolor theme, once without the program's icon and once with one of its own.
-for theme in empty theme; do
-    mkdir -p "$work/$theme/icons/hicolor"
-    cp /usr/share/icons/hicolor/index.theme "$work/$theme/icons/hicolor/"
-done
-mkdir -p "$work/theme/icons/hicolor/32x32/apps"
+# Data directories once without the program's icon in the hicolor theme, once with one of its own.
+mkdir -p "$work/empty/icons/hicolor" "$work/theme/icons/hicolor/32x32/apps"
 convert -size 32x32 xc:'#c08040' "$work/theme/icons/hicolor/32x32/apps/org.example.Melquiz.png"
 
 start_with_data "$work/empty"
