@@ -123,7 +123,18 @@ private slots:
         QTest::newRow("digit") << int(Qt::Key_7) << 0 << "7" << int('7');
         QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << int(' ');
         QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\b" << 8;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "\r" << 13;
+        QTest::newRow("Ctrl+Enter types a line feed")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << "\r" << 10;
+        QTest::newRow("Ctrl+keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << "\r" << 10;
+        QTest::newRow("Alt+Enter types nothing")
+            << int(Qt::Key_Return) << int(Qt::AltModifier) << "\r" << -1;
+        QTest::newRow("Alt+keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::AltModifier | Qt::KeypadModifier) << "\r" << -1;
         QTest::newRow("non-ASCII letter") << int(Qt::Key_Eacute) << 0 << "\u00e9" << int('?');
+        // Outside the Basic Multilingual Plane: two UTF-16 units in Qt, one character typed.
+        QTest::newRow("emoji") << 0 << 0 << QString::fromUtf8("\xF0\x9F\x98\x80") << int('?');
         QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << -1;
         QTest::newRow("Alt+letter") << int(Qt::Key_X) << int(Qt::AltModifier) << "x" << -1;
     }
@@ -414,11 +425,31 @@ private slots:
                                   << "";
         QTest::newRow("empty") << ""
                                << "";
+        QTest::newRow("a symlink's kind of name") << "my.quiz.app"
+                                                  << "my";
+        QTest::newRow("every UTF-8 letter") << "\u00c9COLE \u00c5\u00d1O.bin"
+                                            << "\u00c9cole \u00e5\u00f1o";
+        QTest::newRow("non-Latin letters")
+            << "\u0391\u0398\u0397\u039d\u0391 \u041c\u041e\u0421\u041a\u0412\u0410"
+            << "\u0391\u03b8\u03b7\u03bd\u03b1 \u043c\u043e\u0441\u043a\u0432\u0430";
+        QTest::newRow("a first letter of four bytes") << "\U00010400\U00010401X"
+                                                      << "\U00010400\U00010429x";
+        QTest::newRow("first kept even in lower case") << "\u00e9COLE"
+                                                       << "\u00e9cole";
     }
     void applicationTitle() {
         QFETCH(QString, fileName);
         QFETCH(QString, title);
         QCOMPARE(QString::fromStdString(ApplicationTitle(fileName.toStdString())), title);
+    }
+
+    // Bytes that are not UTF-8 stay as they are; the letters around them are still lowered.
+    void applicationTitleOfInvalidUtf8() {
+        QCOMPARE(ApplicationTitle("M\xFF"
+                                  "ELQ\xC3"),
+                 std::string("M\xFF"
+                             "elq\xC3"));
+        QCOMPARE(ApplicationTitle("\xFFQUIZ"), std::string("\xFFquiz"));
     }
 };
 

@@ -32,6 +32,49 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(LowerCase(text.toStdString())), lower);
     }
 
+    void ansiLowerCase_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("lower");
+        QTest::newRow("ascii") << QByteArray("BerLIN 42") << QByteArray("berlin 42");
+        QTest::newRow("latin letters") << QByteArray("\xC3\x89\xC3\x85\xC3\x91\xC3\x9E")
+                                       << QByteArray("\xC3\xA9\xC3\xA5\xC3\xB1\xC3\xBE");
+        QTest::newRow("greek and cyrillic") << QByteArray("\xCE\x91\xD0\x96") // Alpha, Zhe
+                                            << QByteArray("\xCE\xB1\xD0\xB6");
+        QTest::newRow("four-byte letter") << QByteArray("\xF0\x90\x90\x80") // Deseret
+                                          << QByteArray("\xF0\x90\x90\xA8");
+        QTest::newRow("no case to change")
+            << QByteArray("\xC3\x9F\xE2\x82\xAC\xF0\x9F\x98\x80") // sharp s, euro, emoji
+            << QByteArray("\xC3\x9F\xE2\x82\xAC\xF0\x9F\x98\x80");
+        QTest::newRow("stray bytes stay") << QByteArray("\xFFQ\x80R") << QByteArray("\xFFq\x80r");
+        QTest::newRow("cut-off sequence stays") << QByteArray("A\xC3") << QByteArray("a\xC3");
+        QTest::newRow("overlong form stays") << QByteArray("\xC1\x81Z") << QByteArray("\xC1\x81z");
+        QTest::newRow("surrogate stays")
+            << QByteArray("\xED\xA0\x80") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("beyond Unicode stays")
+            << QByteArray("\xF4\x90\x80\x80") << QByteArray("\xF4\x90\x80\x80");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void ansiLowerCase() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, lower);
+        QCOMPARE(QByteArray::fromStdString(AnsiLowerCase(text.toStdString())), lower);
+    }
+
+    // The running file's own name, whatever the caller passed as the program path.
+    void programFileName_data() {
+        QTest::addColumn<QByteArray>("programPath");
+        QTest::newRow("as started") << QByteArray("tst_runtime");
+        QTest::newRow("another name") << QByteArray("/usr/bin/my.quiz.app");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void programFileName() {
+        QFETCH(QByteArray, programPath);
+        const char* argv[] = {programPath.constData(), "Ann"};
+        InitParams(2, argv);
+        QCOMPARE(ProgramFileName(), std::string("tst_runtime"));
+        QCOMPARE(QByteArray::fromStdString(ParamStr(0)), programPath); // kept as given
+    }
+
     void charCount_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("count");

@@ -119,6 +119,25 @@ private slots:
         QCOMPARE(QFontInfo(window->font()).family(), QString("Liberation Sans"));
     }
 
+    // The desktop switches palettes while the quiz runs: the window takes the new button face.
+    void backgroundFollowsANewPalette() {
+        QuizWindow quiz;
+        quiz.form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(quiz.window()));
+        const QPalette before = QApplication::palette();
+        QPalette desktop = before;
+        desktop.setColor(QPalette::Button, QColor(0xC0, 0x80, 0x40));
+        desktop.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+        QApplication::setPalette(desktop);
+        const auto background = [&] { // beside the controls
+            return quiz.window()->grab(QRect(2, 2, 1, 1)).toImage().pixelColor(0, 0);
+        };
+        QTRY_COMPARE(background(), QColor(0xC0, 0x80, 0x40)); // the change arrives as an event
+        QCOMPARE(quiz.window()->palette().color(QPalette::Window), QColor(0xC0, 0x80, 0x40));
+        QApplication::setPalette(before);
+        QTRY_COMPARE(background(), before.color(QPalette::Button));
+    }
+
     void tabOrderAndFirstFocus() {
         QuizWindow quiz;
         quiz.form->Show();

@@ -13,7 +13,8 @@ start_quiz() {
     shift
     (cd "$dir" && exec "$binary" "$@") &
     pid=$!
-    id=$(timeout 30 xdotool search --sync --name '^MelquizF1$' | head -n1) || {
+    # Once mapped: the window exists, named, a moment before the window manager shows it.
+    id=$(timeout 30 xdotool search --sync --onlyvisible --name '^MelquizF1$' | head -n1) || {
         echo "FAIL: no window titled MelquizF1" >&2
         kill "$pid" 2>/dev/null
         return 1
@@ -39,4 +40,64 @@ expect_clean_exit() {
     local status=0
     wait "$pid" || status=$?
     [[ $status -eq 0 ]] || { echo "FAIL: exit status $status" >&2; return 1; }
+}
+
+# Prints the window's outer geometry once it is EXPECTED ("X Y W H"), waiting a while for the
+# window manager; fails printing the last one seen otherwise.
+settled_geometry() { # WINDOW EXPECTED
+    local geometry
+    for _ in $(seq 100); do
+        geometry=$("$(dirname "${BASH_SOURCE[0]}")/../scripts/frame-geometry" "$1")
+        [[ $geometry == "$2" ]] && break
+        sleep 0.1
+    done
+    echo "$geometry"
+    [[ $geometry == "$2" ]]
+}
+
+# Waits until WINDOW holds the keyboard focus.
+wait_for_focus() { # WINDOW
+    for _ in $(seq 100); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Prints the id of the program's visible window other than its main one (a message box).
+wait_for_box() {
+    local window
+    for _ in $(seq 100); do
+        for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+            [[ $window != "$id" ]] && { echo "$window"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# The centre of the screen's available area: the work area where the window manager says.
+work_area_centre() {
+    local x y w h
+    if read -r x y w h _ < <(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= //; s/,//gp'); then
+        echo "$((x + w / 2)) $((y + h / 2))"
+    else
+        read -r w h < <(xwininfo -root | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
+        echo "$((w / 2)) $((h / 2))"
+    fi
+}
+
+# Prints "X,Y" of BOX's frame centre once it lies within 2 px of the available area's centre;
+# fails printing what it is otherwise.
+centred_box() { # BOX
+    local x y w h cx cy ax ay
+    read -r ax ay < <(work_area_centre)
+    for _ in $(seq 50); do
+        read -r x y w h < <("$(dirname "${BASH_SOURCE[0]}")/../scripts/frame-geometry" "$1")
+        cx=$((x + w / 2)) cy=$((y + h / 2))
+        ((cx - ax <= 2 && ax - cx <= 2 && cy - ay <= 2 && ay - cy <= 2)) && break
+        sleep 0.1
+    done
+    echo "$cx,$cy (the area's $ax,$ay; frame $w x $h)"
+    ((cx - ax <= 2 && ax - cx <= 2 && cy - ay <= 2 && ay - cy <= 2))
 }

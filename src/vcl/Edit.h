@@ -5,9 +5,10 @@
 #include <functional>
 #include <string>
 
-// Key is the typed character as an 8-bit code: Return, keypad Enter and Ctrl+M give 13,
-// Backspace 8, printable ASCII itself, and any other character its byte in the ANSI code page
-// on Windows, '?' on Linux (where it has no single byte in UTF-8).
+// Key is the typed character as an 8-bit code: Return, keypad Enter, Shift+Enter and Ctrl+M give
+// 13, Ctrl+Enter 10 (Alt+Enter types nothing), Backspace 8, printable ASCII itself, and any other
+// character its byte in the ANSI code page on Windows, '?' on Linux (where it has no single byte
+// in UTF-8).
 using TKeyPressEvent = std::function<void(TObject* Sender, char Key)>;
 
 // A single-line edit box.

@@ -1,12 +1,21 @@
 #include "rtl/Params.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
 std::vector<std::string>& params() {
     static std::vector<std::string> list;
     return list;
+}
+
+// The running executable's path as the kernel knows it, or "" where /proc is not mounted.
+std::string executablePath() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
 }
 } // namespace
 
@@ -20,7 +29,9 @@ int ParamCount() {
 }
 
 std::string ProgramFileName() {
-    const std::string path = ParamStr(0); // TODO(title): the executable itself
+    std::string path = executablePath();
+    if (path.empty())
+        path = ParamStr(0); // the caller's word is all there is
     return path.substr(path.find_last_of('/') + 1);
 }
 

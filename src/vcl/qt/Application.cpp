@@ -5,21 +5,70 @@
 #include "vcl/qt/Native.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QIcon>
+#include <QStandardPaths>
 
+#include <array>
 #include <cassert>
+
+namespace {
+// Where fontconfig knows no face of the family asked for, it hands over a stand-in, and on a
+// system with no fonts beyond those this program depends on, the stand-in for the usual
+// "Sans Serif" is Liberation Mono: boxes would come in a typewriter face. A desktop's own choice
+// of face (found, or asked for as fixed pitch) is kept.
+void avoidTypewriterStandIn() {
+    QFont font = QApplication::font();
+    const QFontInfo used(font);
+    if (!used.fixedPitch() || used.family() == font.family() || font.fixedPitch() ||
+        font.styleHint() == QFont::Monospace || font.styleHint() == QFont::TypeWriter)
+        return;
+    font.setFamilies({QStringLiteral("Liberation Sans")});
+    QApplication::setFont(font);
+}
+
+// The program's icon for every window: the hicolor icon theme's copy, where packages install a
+// program's icons, when it is installed; the built-in copy otherwise (a build run from its tree).
+QIcon programIcon() {
+    constexpr std::array sizes{16, 24, 32, 48, 64, 128};
+    QIcon icon;
+    for (const int size : sizes) {
+        const QString file = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("icons/hicolor/%1x%1/apps/" MELQUIZ_APP_ID ".png").arg(size));
+        if (!file.isEmpty())
+            icon.addFile(file, QSize(size, size));
+    }
+    if (icon.isNull()) {
+        for (const int size : sizes)
+            icon.addFile(QStringLiteral(":/melquiz/%1/" MELQUIZ_APP_ID ".png").arg(size),
+                         QSize(size, size));
+    }
+    return icon;
+}
+} // namespace
 
 TApplication::TApplication(int argc, char** argv)
     : native_(std::make_unique<Native>()) {
     assert(current_ == nullptr);
     InitParams(argc, argv);
     title_ = ApplicationTitle(ProgramFileName());
-    // Qt sees only the program path: every argument is the quiz's, so a player called
-    // "-reverse" or "-style" keeps that name instead of losing it to Qt's option parser.
+    // Qt is given no argument, so a player called "-reverse" or "-style" keeps that name instead
+    // of losing it to Qt's option parser; and its program name is the title, so what Qt shows in
+    // its own name (the stand-in for an empty caption, the window class) follows the same rule.
+    static std::string qtName;
+    static char* qtArgv[] = {nullptr, nullptr};
     static int qtArgc = 1;
-    native_->qt = std::make_unique<QApplication>(qtArgc, argv);
+    qtName = title_;
+    qtArgv[0] = qtName.data();
+    native_->qt = std::make_unique<QApplication>(qtArgc, qtArgv);
     // The design's face is a Windows one; Liberation Sans has the same metrics, so the
     // layout's texts fit where fontconfig's default stand-in would be too wide.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    avoidTypewriterStandIn();
+    // Task bars find the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MELQUIZ_APP_ID));
+    QApplication::setWindowIcon(programIcon());
     current_ = this;
 }
 

@@ -2,33 +2,56 @@
 
 #include "vcl/Application.h"
 #include "vcl/qt/QtSupport.h"
+#include "vcl/qt/WindowFrame.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
-// Centred on the screen rather than over its owner, once the box knows its final size.
+// Centred on the screen's available area by its frame, rather than over its owner.
 class CentredBox : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    CentredBox(Icon icon, const QString& title, const QString& text, QWidget* owner)
+        : QMessageBox(icon, title, text, QMessageBox::Ok, owner) {
+        move(0, 0); // placed by its frame (see FramePlacement); the real place comes on show
+        // Until the box's own frame is known, the owner's is the likeliest.
+        if (owner != nullptr && owner->windowHandle() != nullptr)
+            ownerFrame_ = owner->windowHandle()->frameMargins();
+    }
 
 protected:
     void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (const QScreen* where = screen())
-            move(where->availableGeometry().center() - rect().center());
+        QMessageBox::showEvent(event); // gives the box its final size
+        placement_.Shown(ownerFrame_);
+        activateWindow(); // a window manager would give it the keyboard; without one, ask
     }
+
+private:
+    QRect place(QMargins frame) const {
+        QRect outer(QPoint(), size().grownBy(frame));
+        if (const QScreen* where = screen())
+            outer.moveCenter(where->availableGeometry().center());
+        return outer.marginsRemoved(frame);
+    }
+
+    QMargins ownerFrame_;
+    FramePlacement placement_{*this, [this](QMargins frame) { return place(frame); }};
 };
 } // namespace
 
 void ShowModalBox(TBoxKind kind, std::string_view text) {
     // Owned by the active window, so the window manager keeps the box above it and gives that
     // window back its focus when the box closes; application-modal all the same.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
     CentredBox box(kind == TBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                   ToQt(Application().Title()), ToQt(text), QMessageBox::Ok,
-                   QApplication::activeWindow());
+                   ToQt(Application().Title()), ToQt(text), owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    // Without a window manager the keyboard would go to no window at all.
+    if (owner != nullptr)
+        owner->activateWindow();
 }

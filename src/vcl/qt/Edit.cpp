@@ -12,12 +12,17 @@
 namespace {
 // The character a key press types, or none for keys that type nothing (arrows, F-keys, Alt+...).
 // The key decides first and the text last: X delivers "\r" as the text of Ctrl+M while Qt's
-// synthetic key clicks deliver "m".
+// synthetic key clicks deliver "m". As on the system the quiz was designed for, Ctrl+Enter types
+// a line feed and Alt+Enter nothing.
 std::optional<char> typedChar(const QKeyEvent& event) {
+    const auto mods =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return '\r';
+        if (mods.testAnyFlags(Qt::AltModifier | Qt::MetaModifier))
+            return std::nullopt;
+        return mods.testFlag(Qt::ControlModifier) ? '\n' : '\r';
     case Qt::Key_Backspace:
         return '\b';
     case Qt::Key_Escape:
@@ -25,13 +30,15 @@ std::optional<char> typedChar(const QKeyEvent& event) {
     default:
         break;
     }
-    const auto mods =
-        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (mods == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
         return static_cast<char>(event.key() - Qt::Key_A + 1);
-    if (mods != Qt::NoModifier || event.text().size() != 1)
+    if (mods != Qt::NoModifier)
         return std::nullopt;
-    const char16_t ch = event.text().front().unicode();
+    // One character, which outside the Basic Multilingual Plane (an emoji) is two UTF-16 units.
+    const QList<uint> chars = event.text().toUcs4();
+    if (chars.size() != 1)
+        return std::nullopt;
+    const uint ch = chars.front();
     if (ch >= 0x20 && ch < 0x7F)
         return static_cast<char>(ch);
     if (ch >= 0xA0)

@@ -3,40 +3,65 @@
 #include "vcl/Control.h"
 #include "vcl/qt/Native.h"
 #include "vcl/qt/QtSupport.h"
+#include "vcl/qt/WindowFrame.h"
 
 #include <QEvent>
 #include <QPalette>
 #include <QWidget>
-#include <QWindow>
 
 namespace {
-// Qt places and sizes a window's client area; the design gives the outer rectangle. The frame's
-// size is known only once the window manager has framed the window, so the client area is
-// shrunk then, once.
+// The design gives the window's outer rectangle, frame included, and its background in the
+// button-face colour of whatever palette is in force.
 class FormWidget : public QWidget {
 public:
-    void setOuterSize(QSize size) {
-        outer_ = size;
-        fitted_ = false;
-        resize(size);
+    FormWidget() {
+        setAutoFillBackground(true);
+        matchBackground();
+    }
+
+    void setOuter(QRect outer) {
+        outer_ = outer;
+        if (!isVisible()) {
+            move(outer.topLeft()); // a window's position is that of its frame
+            resize(outer.size());
+        }
+    }
+
+    void showFramed() {
+        placement_.Show([this] {
+            show();
+            // A window manager gives a new window the keyboard; without one, nobody does
+            // unless the window asks for it.
+            activateWindow();
+        });
     }
 
 protected:
-    bool event(QEvent* event) override {
-        const bool handled = QWidget::event(event);
-        if (!fitted_ && isVisible() && windowHandle() != nullptr) {
-            const QMargins frame = windowHandle()->frameMargins();
-            if (!frame.isNull()) {
-                fitted_ = true;
-                resize(outer_.shrunkBy(frame));
-            }
-        }
-        return handled;
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        placement_.Shown();
+    }
+
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            matchBackground(); // a new desktop palette brings its own button face
     }
 
 private:
-    QSize outer_;
-    bool fitted_ = true;
+    void matchBackground() {
+        QPalette colours = palette();
+        if (colours.brush(QPalette::Window) == colours.brush(QPalette::Button))
+            return;
+        colours.setBrush(QPalette::Window, colours.brush(QPalette::Button));
+        setPalette(colours);
+    }
+
+    QRect outer_;
+    FramePlacement placement_{*this, [this](QMargins frame) {
+                                  return QRect(outer_.topLeft() + QPoint(frame.left(), frame.top()),
+                                               outer_.size().shrunkBy(frame));
+                              }};
 };
 } // namespace
 
@@ -45,10 +70,6 @@ TForm::TForm(const std::string& name)
     QWidget* widget = native_->widget;
     widget->setObjectName(ToQt(name));
     widget->setWindowTitle(ToQt(name));
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 TForm::~TForm() {
@@ -60,8 +81,7 @@ void TForm::SetCaption(const std::string& caption) {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    native_->widget->move(left, top); // a window's position is that of its frame
-    static_cast<FormWidget*>(native_->widget)->setOuterSize({width, height});
+    static_cast<FormWidget*>(native_->widget)->setOuter({left, top, width, height});
 }
 
 void TForm::SetFont(const std::string& family, int points) {
@@ -79,7 +99,8 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
 }
 
 void TForm::Show() {
-    if (firstInTabOrder_ != nullptr && native_->widget->focusWidget() == nullptr)
+    QWidget* widget = native_->widget;
+    if (firstInTabOrder_ != nullptr && widget->focusWidget() == nullptr)
         firstInTabOrder_->native().widget->setFocus();
-    native_->widget->show();
+    static_cast<FormWidget*>(widget)->showFramed();
 }

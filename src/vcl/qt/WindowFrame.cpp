@@ -1,0 +1,270 @@
+#include "vcl/qt/WindowFrame.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+xcb_connection_t* x11() {
+    const auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return native != nullptr ? native->connection() : nullptr;
+}
+
+template <class Reply> using TReply = std::unique_ptr<Reply, decltype(&std::free)>;
+template <class Reply> TReply<Reply> own(Reply* reply) {
+    return TReply<Reply>(reply, &std::free);
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    const auto reply = own(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The 32-bit items of a window's property of that type; empty when it has none.
+std::vector<std::uint32_t> items(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                                 xcb_atom_t type) {
+    const auto reply = own(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr));
+    if (!reply || reply->type != type || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
+    const auto reply =
+        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+xcb_window_t defaultRoot(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+bool wmSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature) {
+    const auto supported =
+        items(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    return feature != XCB_ATOM_NONE &&
+           std::find(supported.begin(), supported.end(), feature) != supported.end();
+}
+
+// A message to the window manager about a window, as the window manager specification has them.
+bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, const char* type,
+                       const std::array<std::uint32_t, 5>& data = {}) {
+    const xcb_window_t root = rootOf(connection, window);
+    const xcb_atom_t request = atom(connection, type);
+    if (root == XCB_WINDOW_NONE || !wmSupports(connection, root, request))
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    return true;
+}
+
+// Asks the window manager for the frame it will give a window not yet mapped; false where it
+// does not offer to say.
+bool askFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    return tellWindowManager(connection, window, "_NET_REQUEST_FRAME_EXTENTS");
+}
+
+// Asks the window manager to put the frame's top-left corner at `frame` and make the client
+// area `size` (in the screen's pixels), whatever Qt believes of the window's place.
+bool moveFrame(xcb_connection_t* connection, xcb_window_t window, QPoint frame, QSize size) {
+    constexpr std::uint32_t northWest = 1; // the frame's corner is the position
+    constexpr std::uint32_t allFour = 0xFU << 8U;
+    constexpr std::uint32_t fromApplication = 1U << 12U;
+    return tellWindowManager(
+        connection, window, "_NET_MOVERESIZE_WINDOW",
+        {northWest | allFour | fromApplication, static_cast<std::uint32_t>(frame.x()),
+         static_cast<std::uint32_t>(frame.y()), static_cast<std::uint32_t>(size.width()),
+         static_cast<std::uint32_t>(size.height())});
+}
+
+// The frame the window manager has set on a window (_NET_FRAME_EXTENTS), in Qt's pixels.
+std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
+                                     xcb_atom_t extents, qreal scale) {
+    const auto sides = items(connection, window, extents, XCB_ATOM_CARDINAL);
+    if (sides.size() != 4) // left, right, top, bottom
+        return std::nullopt;
+    const auto side = [&](std::uint32_t pixels) { return qRound(pixels / scale); };
+    return QMargins(side(sides[0]), side(sides[2]), side(sides[1]), side(sides[3]));
+}
+
+// Where the window's client area is on the screen now, in the screen's pixels, as the X server
+// has it rather than as Qt last heard.
+std::optional<QRect> clientOnScreen(xcb_connection_t* connection, xcb_window_t window) {
+    const auto geometry =
+        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    const auto corner = own(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
+    if (!corner)
+        return std::nullopt;
+    return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
+}
+
+// Most window managers answer within a few milliseconds; some that offer never do.
+constexpr int answerWaitMs = 100;
+} // namespace
+
+FramePlacement::FramePlacement(QWidget& window, TPlace place)
+    : window_(window)
+    , place_(std::move(place)) {
+    answerWait_.setSingleShot(true);
+    answerWait_.setInterval(answerWaitMs);
+    QObject::connect(&answerWait_, &QTimer::timeout, this, [this] { answered(); });
+    // Only an X window manager frames a window after it is shown; elsewhere (Wayland, no window
+    // manager, Qt's offscreen screen) the frame is known from the start.
+    xcb_connection_t* connection = x11();
+    if (connection == nullptr || items(connection, defaultRoot(connection),
+                                       atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
+                                     .empty())
+        return;
+    extentsAtom_ = atom(connection, "_NET_FRAME_EXTENTS");
+    wmSetsExtents_ = wmSupports(connection, defaultRoot(connection), extentsAtom_);
+    window_.installEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+FramePlacement::~FramePlacement() {
+    if (extentsAtom_ != XCB_ATOM_NONE)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void FramePlacement::Show(std::function<void()> show) {
+    xcb_connection_t* connection = x11();
+    if (!shown_ && connection != nullptr &&
+        askFrameExtents(connection, static_cast<xcb_window_t>(window_.winId()))) {
+        show_ = std::move(show);
+        answerWait_.start();
+        return;
+    }
+    show();
+}
+
+void FramePlacement::answered() {
+    if (!show_)
+        return;
+    answerWait_.stop();
+    answer_ = frameExtents(x11(), static_cast<xcb_window_t>(window_.winId()), extentsAtom_,
+                           window_.windowHandle()->devicePixelRatio());
+    std::exchange(show_, {})();
+}
+
+void FramePlacement::Shown(QMargins guess) {
+    if (!shown_) {
+        shown_ = true;
+        // Qt sends a position less the frame it knows of (before the first map usually none
+        // yet), and the window manager puts the frame's corner where it is sent.
+        const QMargins known = window_.windowHandle()->frameMargins();
+        const QMargins expected = answer_ ? *answer_ : !known.isNull() ? known : guess;
+        placed_ = true;
+        placedFor_ = known;
+        window_.setGeometry(place_(expected).translated(known.left() - expected.left(),
+                                                        known.top() - expected.top()));
+    }
+    fit();
+}
+
+bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint: // comes once the window is exposed
+    case QEvent::WindowActivate:
+        if (watched == &window_ && shown_)
+            fit();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool FramePlacement::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7FU) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->atom != extentsAtom_ || change->window != window_.winId())
+        return false;
+    // Qt reads the new frame once it has seen this event itself: act after it.
+    if (show_)
+        QMetaObject::invokeMethod(
+            this, [this] { answered(); }, Qt::QueuedConnection);
+    else if (shown_)
+        QMetaObject::invokeMethod(
+            this, [this] { fit(); }, Qt::QueuedConnection);
+    return false;
+}
+
+QMargins FramePlacement::frame() const {
+    const QWindow* handle = window_.windowHandle();
+    // Qt's own idea; reading it also brings it up to date, for what Qt sends next.
+    const QMargins qtFrame = handle->frameMargins();
+    xcb_connection_t* connection = x11();
+    if (connection == nullptr || !wmSetsExtents_)
+        return qtFrame;
+    // Where the window manager says, its word: Qt guesses from the window tree until then.
+    return frameExtents(connection, static_cast<xcb_window_t>(window_.winId()), extentsAtom_,
+                        handle->devicePixelRatio())
+        .value_or(QMargins());
+}
+
+void FramePlacement::fit() {
+    const QWindow* handle = window_.windowHandle();
+    if (framed_ || handle == nullptr || !window_.isVisible())
+        return;
+    const QMargins given = frame();
+    // The frame the window has once shown is the one to place it for; later changes come from
+    // the user (a maximised window loses its borders) and are the window manager's business.
+    framed_ = handle->isExposed() && !given.isNull();
+    if (!framed_ && placed_ && given == placedFor_)
+        return;
+    placed_ = true;
+    placedFor_ = given;
+    const QRect client = place_(given);
+    xcb_connection_t* connection = x11();
+    if (framed_ && connection != nullptr) {
+        // Judged by where the X server has the window: what Qt believes may lag behind.
+        const auto window = static_cast<xcb_window_t>(window_.winId());
+        const qreal scale = handle->devicePixelRatio();
+        const QRect wanted(client.topLeft() * scale, client.size() * scale);
+        if (clientOnScreen(connection, window) == wanted)
+            return;
+        // Qt sends nothing for a place it believes the window has, nor the right corner for a
+        // frame it knows otherwise; the window manager is then asked by the frame's corner.
+        if ((client == window_.geometry() || handle->frameMargins() != given) &&
+            moveFrame(connection, window,
+                      wanted.topLeft() - QPoint(given.left(), given.top()) * scale, wanted.size()))
+            return;
+    }
+    if (client != window_.geometry())
+        window_.setGeometry(client);
+}

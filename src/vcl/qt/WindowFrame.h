@@ -1,0 +1,62 @@
+#pragma once
+
+// The window manager's frame around a top-level window, for the Qt backend's own use.
+
+#include <QAbstractNativeEventFilter>
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// Places a top-level window by its outer rectangle, frame included. Qt learns the frame only
+// after the window manager has framed the window, and a size sent before then goes with a
+// position that no longer holds; so once the window is framed, it is placed again for its frame,
+// position and size together. Where the window manager can say beforehand what frame it will
+// give (on X, _NET_REQUEST_FRAME_EXTENTS), the window is placed for that before its first map,
+// so it appears at its final place and size.
+class FramePlacement : public QObject, public QAbstractNativeEventFilter {
+public:
+    // The client rectangle for a frame of these margins (none without a window manager).
+    using TPlace = std::function<QRect(QMargins frame)>;
+
+    // Give the window a position before it is first shown (QWidget::move): Qt then takes its
+    // positions as the frame's, as this class does.
+    FramePlacement(QWidget& window, TPlace place);
+    ~FramePlacement() override;
+    FramePlacement(const FramePlacement&) = delete;
+    FramePlacement& operator=(const FramePlacement&) = delete;
+
+    // Shows the window through `show`, once the window manager has said what frame it will
+    // give it, or at once where it cannot say; a slow answer is not waited for long.
+    void Show(std::function<void()> show);
+    // From the window's showEvent, with its size final and before it is mapped: places it for
+    // the frame it expects, the window manager's answer to Show or else `guess`.
+    void Shown(QMargins guess = {});
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    void answered();
+    QMargins frame() const;
+    void fit();
+
+    QWidget& window_;
+    TPlace place_;
+    std::function<void()> show_;
+    QTimer answerWait_;
+    std::optional<QMargins> answer_;
+    QMargins placedFor_;
+    bool placed_ = false;
+    bool framed_ = false;
+    bool shown_ = false;
+    std::uint32_t extentsAtom_ = 0; // _NET_FRAME_EXTENTS, on X
+    bool wmSetsExtents_ = false;
+};
