@@ -37,8 +37,8 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 }
 
 // The 32-bit items of a window's property of that type; empty when it has none.
-std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window,
-                                    xcb_atom_t name, xcb_atom_t type) {
+std::vector<std::uint32_t> items(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                                 xcb_atom_t type) {
     const auto reply = own(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr));
     if (!reply || reply->type != type || reply->format != 32)
@@ -59,7 +59,7 @@ xcb_window_t defaultRoot(xcb_connection_t* connection) {
 
 bool wmSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature) {
     const auto supported =
-        property(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+        items(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
     return feature != XCB_ATOM_NONE &&
            std::find(supported.begin(), supported.end(), feature) != supported.end();
 }
@@ -106,7 +106,7 @@ bool moveFrame(xcb_connection_t* connection, xcb_window_t window, QPoint frame, 
 // The frame the window manager has set on a window (_NET_FRAME_EXTENTS), in Qt's pixels.
 std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
                                      xcb_atom_t extents, qreal scale) {
-    const auto sides = property(connection, window, extents, XCB_ATOM_CARDINAL);
+    const auto sides = items(connection, window, extents, XCB_ATOM_CARDINAL);
     if (sides.size() != 4) // left, right, top, bottom
         return std::nullopt;
     const auto side = [&](std::uint32_t pixels) { return qRound(pixels / scale); };
@@ -134,15 +134,20 @@ constexpr int answerWaitMs = 100;
 FramePlacement::FramePlacement(QWidget& window, TPlace place)
     : window_(window)
     , place_(std::move(place)) {
-    window_.installEventFilter(this);
     answerWait_.setSingleShot(true);
     answerWait_.setInterval(answerWaitMs);
     QObject::connect(&answerWait_, &QTimer::timeout, this, [this] { answered(); });
-    if (xcb_connection_t* connection = x11()) {
-        extentsAtom_ = atom(connection, "_NET_FRAME_EXTENTS");
-        wmSetsExtents_ = wmSupports(connection, defaultRoot(connection), extentsAtom_);
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
+    // Only an X window manager frames a window after it is shown; elsewhere (Wayland, no window
+    // manager, Qt's offscreen screen) the frame is known from the start.
+    xcb_connection_t* connection = x11();
+    if (connection == nullptr || items(connection, defaultRoot(connection),
+                                       atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
+                                     .empty())
+        return;
+    extentsAtom_ = atom(connection, "_NET_FRAME_EXTENTS");
+    wmSetsExtents_ = wmSupports(connection, defaultRoot(connection), extentsAtom_);
+    window_.installEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 FramePlacement::~FramePlacement() {
