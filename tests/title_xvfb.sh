@@ -14,11 +14,8 @@ caption_is() { # EXPECTED LABEL COMMAND...
     dir=$(mktemp -d)
     (cd "$dir" && exec "$@") &
     pid=$!
-    for _ in $(seq 300); do # the title is no help in finding the window here
-        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) && [[ -n $id ]] && break
-        sleep 0.1
-    done
-    [[ -n $id ]] || { echo "FAIL [$label]: no window" >&2; kill "$pid"; return 1; }
+    # The title is no help in finding the window here.
+    id=$(find_window --pid "$pid") || { echo "FAIL [$label]: no window" >&2; kill "$pid"; return 1; }
     wait_for_focus "$id" || { echo "FAIL [$label]: no keyboard" >&2; kill "$pid"; return 1; }
     xdotool type --delay 10 xx
     xdotool key Return

@@ -17,7 +17,7 @@ start_with_data() { # DATA-DIRS
     dir=$(mktemp -d)
     (cd "$dir" && exec env HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$1" "$binary") &
     pid=$!
-    id=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n1) ||
+    id=$(find_window --pid "$pid") ||
         { echo "FAIL: no window" >&2; kill "$pid"; exit 1; }
 }
 

@@ -13,12 +13,24 @@ start_quiz() {
     shift
     (cd "$dir" && exec "$binary" "$@") &
     pid=$!
-    # Once mapped: the window exists, named, a moment before the window manager shows it.
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name '^MelquizF1$' | head -n1) || {
+    id=$(find_window --name '^MelquizF1$') || {
         echo "FAIL: no window titled MelquizF1" >&2
         kill "$pid" 2>/dev/null
         return 1
     }
+}
+
+# Prints the first visible window xdotool finds with these search options, waiting a while for
+# one. Once mapped: the window exists, named, a moment before the window manager shows it. Tried
+# afresh each time, since xdotool gives up when a window it looks at goes away meanwhile.
+find_window() { # XDOTOOL-SEARCH-OPTIONS...
+    local window
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1) && [[ -n $window ]] &&
+            { echo "$window"; return 0; }
+        sleep 0.1
+    done
+    return 1
 }
 
 # Gives the window five wrong answers ("x" starts no city) with real keys.
