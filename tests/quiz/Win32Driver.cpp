@@ -158,33 +158,9 @@ bool QuizDriver::windowShown() const {
     return IsWindowVisible(backend_->window()) != FALSE;
 }
 
-namespace {
-const std::function<void()>* pendingAction = nullptr;
-TLoopEnd pendingEnd = TLoopEnd::Terminated;
-
-void CALLBACK startAction(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
-    KillTimer(nullptr, timer);
-    if (pendingAction == nullptr)
-        return;
-    const std::function<void()>* action = std::exchange(pendingAction, nullptr);
-    (*action)();
-    if (pendingEnd == TLoopEnd::Terminated && !Application().Terminated())
-        PostQuitMessage(QuizDriver::StillRunning);
-}
-
-void CALLBACK giveUp(HWND, UINT, UINT_PTR, DWORD) noexcept {
-    PostQuitMessage(-99); // hung
-}
-} // namespace
-
 int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
-    pendingAction = &action;
-    pendingEnd = end;
-    SetTimer(nullptr, 0, 0, &startAction);
-    const UINT_PTR watchdog = SetTimer(nullptr, 0, 20000, &giveUp);
-    const int status = Application().Run();
-    KillTimer(nullptr, watchdog);
-    return status;
+    return RunLoop(action, 20000,
+                   end == TLoopEnd::Terminated ? std::optional<int>(StillRunning) : std::nullopt);
 }
 
 const std::vector<TSeenBox>& QuizDriver::boxes() const {

@@ -1,9 +1,11 @@
 #include "Win32Input.h"
 
+#include "vcl/Application.h"
 #include "vcl/win32/Native.h"
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 std::string convert(const std::string& text, UINT from, UINT to) {
@@ -145,4 +147,32 @@ void CALLBACK TBoxCloser::onTimer(HWND, UINT, UINT_PTR, DWORD) noexcept {
                          (monitor.rcWork.top + monitor.rcWork.bottom) / 2};
     closer->seen_.push_back(seen);
     PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); // as a person clicks OK
+}
+
+namespace {
+const std::function<void()>* pendingAction = nullptr;
+std::optional<int> endIfRunning;
+
+void CALLBACK startAction(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
+    KillTimer(nullptr, timer);
+    if (const auto* action = std::exchange(pendingAction, nullptr)) {
+        (*action)();
+        if (endIfRunning && !Application().Terminated())
+            PostQuitMessage(*endIfRunning);
+    }
+}
+
+void CALLBACK giveUp(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    PostQuitMessage(-99); // hung
+}
+} // namespace
+
+int RunLoop(const std::function<void()>& action, UINT timeoutMs, std::optional<int> stillRunning) {
+    pendingAction = &action;
+    endIfRunning = stillRunning;
+    SetTimer(nullptr, 0, 0, &startAction);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, timeoutMs, &giveUp);
+    const int status = Application().Run();
+    KillTimer(nullptr, watchdog);
+    return status;
 }

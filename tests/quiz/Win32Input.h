@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@ std::string WindowText(HWND window); // as the window gives it: ANSI
 
 // Takes every message waiting, as the program's loop would; stops at the loop's end.
 void Pump();
+
+// Runs the program's message loop with `action` as its first event and returns the loop's exit
+// status, or -99 when it has not ended after `timeoutMs`. With `stillRunning`, a loop that the
+// action did not ask to end stops at once with that status.
+int RunLoop(const std::function<void()>& action, UINT timeoutMs,
+            std::optional<int> stillRunning = std::nullopt);
 
 struct TModifiers {
     bool shift = false;

@@ -163,26 +163,9 @@ struct Shown {
     std::unique_ptr<TMelquizF1> form;
 };
 
-const std::function<void()>* pendingAction = nullptr;
-
-void CALLBACK startAction(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
-    KillTimer(nullptr, timer);
-    if (const auto* action = std::exchange(pendingAction, nullptr))
-        (*action)();
-}
-
-void CALLBACK giveUp(HWND, UINT, UINT_PTR, DWORD) noexcept {
-    PostQuitMessage(-99);
-}
-
 // Runs the program's loop with `action` as its first event; the loop's status.
 int runLoop(const std::function<void()>& action) {
-    pendingAction = &action;
-    SetTimer(nullptr, 0, 0, &startAction);
-    const UINT_PTR watchdog = SetTimer(nullptr, 0, 30000, &giveUp);
-    const int status = Application().Run();
-    KillTimer(nullptr, watchdog);
-    return status;
+    return RunLoop(action, 30000);
 }
 
 // Turns the system's "a screen reader is running" flag on for a test, and off again.

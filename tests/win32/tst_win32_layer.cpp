@@ -68,26 +68,9 @@ SIZE textExtent(HWND window, const std::string& text, int* lineHeight = nullptr)
     return size;
 }
 
-const std::function<void()>* pendingAction = nullptr;
-
-void CALLBACK startAction(HWND, UINT, UINT_PTR timer, DWORD) noexcept {
-    KillTimer(nullptr, timer);
-    if (const auto* action = std::exchange(pendingAction, nullptr))
-        (*action)();
-}
-
-void CALLBACK giveUp(HWND, UINT, UINT_PTR, DWORD) noexcept {
-    PostQuitMessage(-99);
-}
-
 // Runs the program's loop with `action` as its first event; the loop's status.
 int runLoop(const std::function<void()>& action) {
-    pendingAction = &action;
-    SetTimer(nullptr, 0, 0, &startAction);
-    const UINT_PTR watchdog = SetTimer(nullptr, 0, 10000, &giveUp);
-    const int status = Application().Run();
-    KillTimer(nullptr, watchdog);
-    return status;
+    return RunLoop(action, 10000);
 }
 } // namespace
 
