@@ -10,6 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     exec env MELQUIZ_IN_WINE_X=1 "$here/../../scripts/with-x" "$0" "$@"
 
 template=${WINEPREFIX:?the Wine prefix to copy}.template
+[[ -d $template ]] || template=$WINEPREFIX # a prefix no test shares needs no template
 work=$(mktemp -d)
 cleanup() {
     WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
