@@ -64,7 +64,7 @@ bool wmSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feat
            std::find(supported.begin(), supported.end(), feature) != supported.end();
 }
 
-// A message to the window manager about a window, as the window manager specification has them.
+// A client message to the window manager about a window, in the EWMH format.
 bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, const char* type,
                        const std::array<std::uint32_t, 5>& data = {}) {
     const xcb_window_t root = rootOf(connection, window);
