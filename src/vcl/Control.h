@@ -17,9 +17,8 @@ public:
     // A disabled control takes no input and is drawn greyed.
     bool Enabled() const;
     void SetEnabled(bool enabled);
-    // What a screen reader says for the control: its name and a longer description.
+    // What a screen reader calls the control.
     void SetAccessibleName(const std::string& name);
-    void SetAccessibleDescription(const std::string& description);
 
     // The toolkit's control behind this one; each backend defines it.
     struct Native;

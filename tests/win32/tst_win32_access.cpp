@@ -1,5 +1,5 @@
-// What Windows screen readers are given by the quiz window: the controls' names and
-// descriptions read back through MSAA, and the live region's message after each answer and save,
+// What Windows screen readers are given by the quiz window: the controls' names read back
+// through MSAA, and the live region's message after each answer and save,
 // caught by a WinEvent hook as a screen reader catches it.
 
 #define DOCTEST_CONFIG_IMPLEMENT
@@ -62,7 +62,6 @@ struct Accessible {
         return result;
     }
     std::string name() const { return text(&IAccessible::get_accName); }
-    std::string description() const { return text(&IAccessible::get_accDescription); }
     LONG state() const {
         VARIANT self{};
         self.vt = VT_I4;
@@ -266,7 +265,7 @@ TEST_CASE("a message waits until its window is active") {
     CHECK(seen[0].text.starts_with("Qs Done 0. Score 0. What is the capital of "));
 }
 
-TEST_CASE("names and descriptions as screen readers read them") {
+TEST_CASE("names as screen readers read them") {
     Shown quiz;
     TMelquizF1& f = *quiz.form;
     quiz.answer(quiz.rightAnswer());
@@ -300,10 +299,7 @@ TEST_CASE("names and descriptions as screen readers read them") {
     // A name in the ANSI code page arrives intact; an empty one gives the window's own again.
     // Without annotations, nothing of this may fail or change what the system says.
     f.eUsersAnswer.SetAccessibleName("R\xE9ponse");
-    f.eUsersAnswer.SetAccessibleDescription("Type the first letter and press Enter");
     CHECK(Accessible(Shown::of(f.eUsersAnswer)).name() == (annotated ? "R\xE9ponse" : ""));
-    CHECK(Accessible(Shown::of(f.eUsersAnswer)).description() ==
-          (annotated ? "Type the first letter and press Enter" : ""));
     f.laScore.SetAccessibleName("");
     CHECK(Accessible(Shown::of(f.laScore)).name() == "20");
     f.laScore.SetAccessibleName("Score");

@@ -37,10 +37,6 @@ void TControl::SetAccessibleName(const std::string& name) {
     native_->widget->setAccessibleName(AccessibleName(*this));
 }
 
-void TControl::SetAccessibleDescription(const std::string& description) {
-    native_->widget->setAccessibleDescription(ToQt(description));
-}
-
 QString AccessibleName(const TControl& control) {
     const QString& name = control.native().accessibleName;
     const auto* label = qobject_cast<const QLabel*>(control.native().widget);

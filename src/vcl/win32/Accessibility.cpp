@@ -14,8 +14,6 @@ const IID accPropServicesInterface = {
     0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 const MSAAPROPID nameProperty = {
     0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-const MSAAPROPID descriptionProperty = {
-    0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 // UI Automation's LiveSetting property, for Win32 windows set through oleacc as any other.
 const GUID liveSettingProperty = {
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
@@ -64,10 +62,6 @@ void annotate(HWND window, const MSAAPROPID& property, DWORD changeEvent, const 
 
 void AnnotateName(HWND window, const std::string& name) {
     annotate(window, nameProperty, EVENT_OBJECT_NAMECHANGE, name);
-}
-
-void AnnotateDescription(HWND window, const std::string& description) {
-    annotate(window, descriptionProperty, EVENT_OBJECT_DESCRIPTIONCHANGE, description);
 }
 
 void MarkLiveRegion(HWND window) {

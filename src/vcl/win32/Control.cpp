@@ -54,11 +54,6 @@ void TControl::SetAccessibleName(const std::string& name) {
     AnnotateName(native_->hwnd, AccessibleName(*native_));
 }
 
-void TControl::SetAccessibleDescription(const std::string& description) {
-    native_->accessibleDescription = description;
-    AnnotateDescription(native_->hwnd, description);
-}
-
 std::string AccessibleName(const TControl::Native& control) {
     // Only labels have a caption of their own.
     if (control.accessibleName.empty() || control.caption.empty())

@@ -32,7 +32,6 @@ struct TControl::Native {
     std::function<void()> onClick;    // buttons: BN_CLICKED
     std::function<void(char)> onChar; // the answer box: each WM_CHAR, before the box acts
     std::string accessibleName;
-    std::string accessibleDescription;
 };
 
 struct TForm::Native {
@@ -64,11 +63,10 @@ void FitLabel(TControl::Native& label);
 // caption after it ("Score 40"), since screen readers' review reads the name, not a description.
 std::string AccessibleName(const TControl::Native& control);
 
-// The name and description screen readers read for the window, in place of its own (empty: its
-// own again), and the window marked as a live region whose changes are spoken politely. Where
-// the system has no annotation service, nothing changes.
+// The name screen readers read for the window, in place of its own (empty: its own again), and the
+// window marked as a live region whose changes are spoken politely. Where the system has no
+// annotation service, nothing changes.
 void AnnotateName(HWND window, const std::string& name);
-void AnnotateDescription(HWND window, const std::string& description);
 void MarkLiveRegion(HWND window);
 // Lets go of the annotation service, before COM ends.
 void ReleaseAnnotations();
