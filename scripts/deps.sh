@@ -1,43 +1,58 @@
 # Sourced by the scripts: installs the Debian packages that are missing, saying which.
 # shellcheck shell=bash
 
-# What building and running the quiz needs.
+# What building and running the quiz needs (scripts/run): no test is configured with these.
 MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev librsvg2-bin fonts-liberation)
-# What the tests add: a virtual X screen, window managers and tools that act as a person would,
-# and a screen reader with the buses it talks over.
-MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
+# What the tests add: doctest, a virtual X screen, window managers and tools that act as a person
+# would, and a screen reader with the buses it talks over.
+MELQUIZ_TEST_PACKAGES=(doctest-dev xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils valgrind
     desktop-file-utils appstream dpkg-dev strace
     xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon dbus-bin
-    x11-xserver-utils imagemagick lintian
-    orca at-spi2-core python3-pyatspi dbus-x11)
+    imagemagick lintian
+    orca at-spi2-core python3-pyatspi dbus-x11 util-linux mount)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
-# it, doctest for its tests, the locale sources for the code-page tests, the tools that make its
-# icon, xmodmap, which gives the end-to-end tests' keyboard an é, and NSIS and zip for the
-# installer and the portable zip.
-MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine doctest-dev locales
-    librsvg2-bin icoutils x11-xserver-utils nsis zip unzip)
+# it, the locale sources for the code-page tests, the tools that make its icon, and NSIS and zip
+# for the installer and the portable zip.
+MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales
+    librsvg2-bin icoutils nsis zip unzip)
 
+# Installs the packages named that are missing, each once: as root directly, as a user through
+# sudo, and otherwise stops, saying what to install and how.
 ensure_packages() {
     local missing=() package
     for package in "$@"; do
+        [[ " ${missing[*]} " == *" $package "* ]] && continue
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
     done
     [[ ${#missing[@]} -eq 0 ]] && return 0
+    local as_root=()
+    if [[ $(id -u) -ne 0 ]]; then
+        if ! command -v sudo >/dev/null; then
+            {
+                echo "These Debian packages are needed and not installed, and there is no sudo here:"
+                echo "    ${missing[*]}"
+                echo "Install them as root, then run this command again:"
+                echo "    apt-get install --no-install-recommends ${missing[*]}"
+            } >&2
+            exit 1
+        fi
+        as_root=(sudo)
+    fi
     echo "Installing Debian packages: ${missing[*]}"
-    local sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+    # env, not a variable before sudo: sudo would drop it, and debconf would then ask.
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds DIR (Release unless told otherwise): build_melquiz DIR [CMAKE-ARGS...].
-# MELQUIZ_TARGET, when set, builds only that target.
+# Configures and builds DIR (Release, without tests, unless told otherwise):
+# build_melquiz DIR [CMAKE-ARGS...]. MELQUIZ_TARGET, when set, builds only that target.
 build_melquiz() {
     local dir=$1
     shift
-    cmake -S "$MELQUIZ_ROOT" -B "$MELQUIZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake -S "$MELQUIZ_ROOT" -B "$MELQUIZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" \
+        >/dev/null
     cmake --build "$MELQUIZ_ROOT/$dir" --parallel "$(nproc)" ${MELQUIZ_TARGET:+--target "$MELQUIZ_TARGET"}
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_helpers.sh"
 
-dir=$(mktemp -d)
+dir=$(new_dir)
 start_quiz "$dir" Ann
 answer_five_wrong
 expect_clean_exit

@@ -7,7 +7,7 @@ source "$here/x_helpers.sh"
 
 play_with() { # NAME LABEL
     local name=$1 label=$2 dir
-    dir=$(mktemp -d)
+    dir=$(new_dir)
     start_quiz "$dir" "$name" && answer_five_wrong && expect_clean_exit || {
         echo "FAIL [$label]" >&2; return 1; }
     cmp -s "$dir/Score.txt" <(printf '%s made a score of 0\r\n' "$name") || {

@@ -5,20 +5,34 @@
 # over the buttons, a save from the keyboard, Orca's review of the window, and the fifth answer,
 # spoken before the end, which takes no more keys.
 #
-# It runs in a process namespace of its own, so Orca (one instance per user) sees no other Orca
-# and none is ended; on a session bus and an accessibility bus of its own, and on a private X
-# screen with a window manager; with Orca's and GLib's settings in its temporary directory.
+# It runs in a process namespace of its own, so Orca (one instance per user, found with pgrep)
+# sees no other Orca and none is ended; on a session bus and an accessibility bus of its own, and
+# on a private X screen with a window manager; with Orca's and GLib's settings in its temporary
+# directory, removed when the test ends.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ -z ${MELQUIZ_IN_SESSION:-} ]]; then
-    isolate=(unshare --pid --fork --mount-proc)
-    [[ $(id -u) -eq 0 ]] || isolate=(unshare --user --map-root-user --pid --fork --mount-proc)
-    exec "${isolate[@]}" env MELQUIZ_IN_SESSION=1 dbus-run-session -- "$0" "$@"
+    MELQUIZ_WORK=$(mktemp -d)
+    export MELQUIZ_WORK
+    trap 'rm -rf "$MELQUIZ_WORK"' EXIT
+    # A mount namespace too, for the process namespace's own /proc. Its mounts are left as they
+    # are (unshare would make / private, which fails in a chroot, where / is no mount point); the
+    # /proc it mounts over is made a slave first, so that mount never reaches the host's.
+    # (A user namespace, which a plain user needs, makes every mount a slave by itself.)
+    as_root=()
+    [[ $(id -u) -eq 0 ]] || as_root=(--user --map-root-user)
+    unshare "${as_root[@]}" --pid --fork --mount --propagation unchanged \
+        env MELQUIZ_IN_SESSION=proc "$0" "$@"
+    exit
+fi
+if [[ $MELQUIZ_IN_SESSION == proc ]]; then
+    mount --make-rslave "$(findmnt -n -o TARGET --target /proc)"
+    mount -t proc proc /proc
+    exec env MELQUIZ_IN_SESSION=1 dbus-run-session -- "$0" "$@"
 fi
 if [[ -z ${MELQUIZ_IN_X:-} ]]; then
-    MELQUIZ_WORK=$(mktemp -d)
-    export MELQUIZ_WORK GSETTINGS_BACKEND=memory
+    export GSETTINGS_BACKEND=memory
     export XDG_CONFIG_HOME=$MELQUIZ_WORK/config XDG_DATA_HOME=$MELQUIZ_WORK/data
     export XDG_CACHE_HOME=$MELQUIZ_WORK/cache XDG_RUNTIME_DIR=$MELQUIZ_WORK/runtime
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
@@ -33,7 +47,8 @@ fail() {
     echo "FAIL: $*" >&2
     echo "--- what Orca said:" >&2
     spoken 0 >&2 || true
-    echo "--- Orca's debug file and the game's folder are kept in $work" >&2
+    echo "--- the end of Orca's own output:" >&2
+    tail -n 20 "$work/orca.out" >&2 || true
     exit 1
 }
 
@@ -225,5 +240,4 @@ cmp -s "$game/Score.txt" <(printf 'Ann made a score of 40\r\n') || fail "Score.t
 
 ! grep -aq 'bad content sent to speak' "$log" || fail "Orca was sent something it cannot speak"
 kill "$orca_pid" 2>/dev/null || true
-rm -rf "$work"
 echo "a whole game heard through Orca"

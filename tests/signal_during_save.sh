@@ -17,7 +17,7 @@ aarch64) fsync=82 ;;
 esac
 
 for signal in TERM INT HUP QUIT; do
-    dir=$(mktemp -d)
+    dir=$(new_dir)
     printf 'Old made a score of 80\r\n' >"$dir/Score.txt"
     # Programs a script starts in the background ignore SIGINT and SIGQUIT; a player's do not.
     binary=$(command -v env)

@@ -14,7 +14,7 @@ wm=${MELQUIZ_WM:-openbox}
 
 play_once() { # RUN-NUMBER
     local dir geometry box centre
-    dir=$(mktemp -d)
+    dir=$(new_dir)
     start_quiz "$dir" Ann || return 1
     geometry=$(settled_geometry "$id" "192 114 399 343") ||
         { echo "FAIL [$1]: outer geometry $geometry, not 192 114 399 343" >&2; return 1; }
@@ -47,7 +47,7 @@ for run in $(seq "$runs"); do
 done
 
 if [[ $wm != none ]]; then # without a window manager there is no maximising, no close box
-    dir=$(mktemp -d)
+    dir=$(new_dir)
     start_quiz "$dir" Ann || exit 1
     settled_geometry "$id" "192 114 399 343" >/dev/null || true
     # The window manager's own changes to the frame (a maximised window's) are left to it.

@@ -11,7 +11,7 @@ export LC_ALL=C.UTF-8
 caption_is() { # EXPECTED LABEL COMMAND...
     local expected=$1 label=$2 dir box caption
     shift 2
-    dir=$(mktemp -d)
+    dir=$(new_dir)
     (cd "$dir" && exec "$@") &
     pid=$!
     # The title is no help in finding the window here.
@@ -27,8 +27,7 @@ caption_is() { # EXPECTED LABEL COMMAND...
     echo "ok [$label]: caption '$caption'"
 }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(new_dir)
 ln -s "$binary" "$work/my.quiz.app"
 cp "$binary" "$work/.hidden"
 cp "$binary" "$work/QUÉBEC.Quiz"

@@ -7,14 +7,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_helpers.sh"
 source "$here/icon_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(new_dir)
 mkdir -p "$work/home"
 
 # Starts the program with the icon themes of DATA-DIRS (XDG_DATA_DIRS) and no home directory's.
 start_with_data() { # DATA-DIRS
     local dir
-    dir=$(mktemp -d)
+    dir=$(new_dir)
     (cd "$dir" && exec env HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$1" "$binary") &
     pid=$!
     id=$(find_window --pid "$pid") ||

@@ -7,6 +7,15 @@
     exec env MELQUIZ_IN_X=1 "$(dirname "${BASH_SOURCE[0]}")/../scripts/with-x" "$0" "$@"
 binary=$(realpath "$1")
 
+# The folders a test makes (new_dir) live in one temporary folder, removed when the test ends,
+# passed, failed or stopped.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+new_dir() { mktemp -d "$scratch/XXXXXX"; }
+
 # Starts BINARY in DIR with the given arguments; sets pid, and id to its window's.
 start_quiz() {
     local dir=$1

@@ -11,6 +11,9 @@ scenario=$1
 [[ -n ${MELQUIZ_IN_WINE_X:-} ]] || exec "$here/with_wine_x.sh" "$0" "$@"
 exe=$(realpath "$2")
 reader=$(realpath "$3")
+# The games' folders, removed when the test ends, passed or failed.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -100,7 +103,7 @@ reminder="For debugging, the \"right\" answers have been set to just the first l
 case $scenario in
 game)
     # Three right answers of five; the fifth ends the program, which saves first.
-    dir=$(mktemp -d)
+    dir=$(mktemp -d "$scratch/game.XXXXXX")
     start_quiz "$dir" Ann
     [[ $(control 32 40) == "User's name: Ann" ]] || fail "name line: $(control 32 40)"
     [[ $(window_line MelquizF1 | cut -f5) == 192,114,399,343 ]] ||
@@ -121,7 +124,7 @@ game)
 
     # A CP1252 name arrives as its one byte per letter, and so does a typed é.
     xmodmap -e "keycode 93 = eacute Eacute"
-    dir=$(mktemp -d)
+    dir=$(mktemp -d "$scratch/game.XXXXXX")
     start_quiz "$dir" Zoë
     [[ $(control 32 40) == "User's name: Zo\\xEB" ]] || fail "name line: $(control 32 40)"
     expected=$(right_answer)
@@ -135,7 +138,7 @@ game)
 
     # An answer of more than one character brings the reminder; closed with Enter, the game
     # goes on with the answer judged in lower case.
-    dir=$(mktemp -d)
+    dir=$(mktemp -d "$scratch/game.XXXXXX")
     start_quiz "$dir"
     expected=$(right_answer)
     xdotool type --delay 20 Berlin # wrong even for Germany: "berlin" is not "b"
@@ -158,8 +161,8 @@ game)
 full-disk)
     # A full disk at the fifth answer: the error box, the earlier file kept, nothing left
     # behind; the program stays open until Quit, which has nothing left to save.
-    dir=$(mktemp -d)
-    trap 'umount "$dir" 2>/dev/null; rmdir "$dir"' EXIT
+    dir=$(mktemp -d "$scratch/disk.XXXXXX")
+    trap 'umount "$dir" 2>/dev/null; rm -rf "$scratch"' EXIT
     mount -t tmpfs -o size=64k tmpfs "$dir" || { echo "cannot mount a tmpfs here: skipped"; exit 77; }
     printf 'Old made a score of 80\r\n' >"$dir/Score.txt"
     dd if=/dev/zero of="$dir/filler" bs=512 2>/dev/null || true
