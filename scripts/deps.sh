@@ -46,12 +46,14 @@ ensure_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds DIR (Release, without tests, unless told otherwise):
-# build_melquiz DIR [CMAKE-ARGS...]. MELQUIZ_TARGET, when set, builds only that target.
+# Configures and builds DIR (Release unless told otherwise): build_melquiz DIR [CMAKE-ARGS...].
+# A new tree is configured without its tests, which scripts/test turns on; a tree configured
+# before keeps its choice. MELQUIZ_TARGET, when set, builds only that target.
 build_melquiz() {
-    local dir=$1
+    local dir=$1 new_tree=()
     shift
-    cmake -S "$MELQUIZ_ROOT" -B "$MELQUIZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" \
+    [[ -f $MELQUIZ_ROOT/$dir/CMakeCache.txt ]] || new_tree=(-DBUILD_TESTING=OFF)
+    cmake -S "$MELQUIZ_ROOT" -B "$MELQUIZ_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "${new_tree[@]}" "$@" \
         >/dev/null
     cmake --build "$MELQUIZ_ROOT/$dir" --parallel "$(nproc)" ${MELQUIZ_TARGET:+--target "$MELQUIZ_TARGET"}
 }

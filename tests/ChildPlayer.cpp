@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -28,6 +29,11 @@ ChildPlayer::ChildPlayer(std::string program, std::vector<std::string> options,
         envp.push_back(variable.data());
     envp.push_back(nullptr);
 
+    // Opened here, so the child reaches both by descriptor: as another user it may not search
+    // the folders above them (a temporary folder of mode 0700, say).
+    const int programFile = ::open(argv[0], O_RDONLY | O_CLOEXEC);
+    const int workFolder = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(programFile >= 0 && workFolder >= 0);
     int ends[2];
     QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     pid_ = ::fork();
@@ -43,10 +49,12 @@ ChildPlayer::ChildPlayer(std::string program, std::vector<std::string> options,
         if (user)
             ready = ready && ::setgroups(0, nullptr) == 0 &&
                     ::setresgid(*user, *user, *user) == 0 && ::setresuid(*user, *user, *user) == 0;
-        if (ready && ::chdir(directory) == 0)
-            ::execve(argv[0], argv.data(), envp.data());
+        if (ready && ::fchdir(workFolder) == 0)
+            ::fexecve(programFile, argv.data(), envp.data());
         ::_exit(127);
     }
+    ::close(programFile);
+    ::close(workFolder);
     ::close(ends[1]);
     socket_ = ends[0];
     QVERIFY(pid_ > 0);
