@@ -42,7 +42,7 @@ appstreamcli validate --no-net --strict "$work/root/usr/share/metainfo/org.examp
 # level (missing hardening, unstripped sections and the like are only "I:").
 command -v lintian >/dev/null || fail "lintian is missing (scripts/test installs it)"
 status=0
-tags=$(lintian --pedantic -I -E --tag-display-limit 0 "$deb" 2>"$work/lintian.err") || status=$?
+tags=$(TMPDIR=$work lintian --pedantic -I -E --tag-display-limit 0 "$deb" 2>"$work/lintian.err") || status=$?
 ((status <= 1)) || fail "lintian could not run: $(cat "$work/lintian.err")" # 1: it found faults
 [[ -z $tags ]] || fail "lintian: $tags"
 echo "lintian --pedantic -I -E: nothing to report"

@@ -17,8 +17,8 @@ source "$here/wine_helpers.sh"
 lnkinfo=$2
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'stop_wine; rm -rf "$work"' EXIT
+work=$(new_dir)
+trap 'stop_wine; rm -rf "$scratch"' EXIT
 
 version=$(bash -c 'source "$1"; melquiz_version' _ "$here/../scripts/deps.sh")
 "$here/../scripts/package-windows" --exe "$binary" --out "$work/out" >/dev/null

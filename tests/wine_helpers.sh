@@ -2,6 +2,7 @@
 # prefix in DIR/prefix, with DIR/home as the Unix home (so nothing reaches the real one), and
 # leaves a persistent wineserver running for it; stop_wine ends that server and waits for it.
 # shellcheck shell=bash
+source "$(dirname "${BASH_SOURCE[0]}")/win32/wine_prefix.sh"
 
 start_wine() {
     local dir=$1
@@ -34,6 +35,7 @@ stop_wine() {
     [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX ]] || return 0
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+    forget_wine_tmpdir "$WINEPREFIX"
 }
 
 # Whether a program of this prefix runs whose command line starts with TEXT.

@@ -11,6 +11,16 @@ wine_environment() {
     unset LC_ALL LC_CTYPE
 }
 
+# Wine's server keeps its socket in a folder it makes in TMPDIR, names that folder in the prefix's
+# "wineserver" file, and leaves both behind when it ends. Once the prefix's server has ended this
+# removes them, so nothing stays in TMPDIR and a copy of the prefix gets a folder of its own.
+forget_wine_tmpdir() { # PREFIX
+    local name
+    name=$(cat "$1/wineserver" 2>/dev/null) || return 0
+    [[ $name =~ ^wine-[A-Za-z0-9]+$ ]] && rm -rf "${TMPDIR:-/tmp}/$name"
+    rm -f "$1/wineserver"
+}
+
 # A 64-bit prefix with Wine's own fonts where Windows programs look for them (Debian's Wine does
 # not find them otherwise) and no crash dialog, which would hang a test instead of failing it.
 make_wine_prefix() (
@@ -25,6 +35,7 @@ make_wine_prefix() (
     ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     wineserver -k || true
     wineserver -w
+    forget_wine_tmpdir "$WINEPREFIX"
     touch "$WINEPREFIX/.melquiz-ready"
 )
 
@@ -41,6 +52,8 @@ start_wineserver() (
 stop_wineserver() (
     wine_environment "$1"
     wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    forget_wine_tmpdir "$1"
 )
 
 # A copy of the fresh prefix that no test runs in, for the tests that need a prefix of their own:
@@ -48,6 +61,7 @@ stop_wineserver() (
 make_template() {
     rm -rf "$1.template"
     cp -a "$1" "$1.template"
+    rm -f "$1.template/wineserver"
 }
 
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
