@@ -47,8 +47,8 @@ expect_installed() { # EXE: the program the last install put there
     [[ $(ls -A "$instdir" | tr '\n' ' ') == "LICENSE.txt Melquiz.exe README.txt Uninstall.exe " ]] ||
         fail "Program Files\\Melquiz holds: $(ls -A "$instdir" | tr '\n' ' ')"
     cmp -s "$1" "$instdir/Melquiz.exe" || fail "the installed Melquiz.exe is not the one packaged"
-    cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../README.md") "$instdir/README.txt" ||
-        fail "README.txt is not the README in Windows text"
+    cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../packaging/windows/README.txt") "$instdir/README.txt" ||
+        fail "README.txt is not the players' README in Windows text"
     cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../LICENSE") "$instdir/LICENSE.txt" ||
         fail "LICENSE.txt is not the licence in Windows text"
     [[ ! -e $(unix_path 'C:\Program Files (x86)\Melquiz') ]] || fail "installed as a 32-bit program"

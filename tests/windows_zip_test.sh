@@ -36,8 +36,8 @@ TZ=UTC zipinfo -v "$zip" | grep 'length of extra field' | grep -qv ': *0 bytes' 
 mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked"
 cmp -s "$exe" "$work/unpacked/Melquiz.exe" || fail "the unpacked Melquiz.exe is not the one packaged"
-cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../README.md") "$work/unpacked/README.txt" ||
-    fail "README.txt is not the README in Windows text (a byte-order mark, CR LF)"
+cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../packaging/windows/README.txt") "$work/unpacked/README.txt" ||
+    fail "README.txt is not the players' README in Windows text (a byte-order mark, CR LF)"
 cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../LICENSE") "$work/unpacked/LICENSE.txt" ||
     fail "LICENSE.txt is not the licence in Windows text"
 
