@@ -9,7 +9,7 @@ MELQUIZ_TEST_PACKAGES=(doctest-dev xvfb openbox xdotool wmctrl x11-utils x11-xse
     desktop-file-utils appstream dpkg-dev strace
     xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon dbus-bin
     imagemagick lintian
-    orca at-spi2-core python3-pyatspi dbus-x11 util-linux mount)
+    orca at-spi2-core python3-pyatspi dbus-x11 procps)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
 # it, the locale sources for the code-page tests, the tools that make its icon, and NSIS and zip
 # for the installer and the portable zip.

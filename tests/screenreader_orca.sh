@@ -22,8 +22,18 @@ if [[ -z ${MELQUIZ_IN_SESSION:-} ]]; then
     # (A user namespace, which a plain user needs, makes every mount a slave by itself.)
     as_root=()
     [[ $(id -u) -eq 0 ]] || as_root=(--user --map-root-user)
-    unshare "${as_root[@]}" --pid --fork --mount --propagation unchanged \
-        env MELQUIZ_IN_SESSION=proc "$0" "$@"
+    isolate=(unshare "${as_root[@]}" --pid --fork --mount --propagation unchanged)
+    if "${isolate[@]}" true 2>/dev/null; then
+        "${isolate[@]}" env MELQUIZ_IN_SESSION=proc "$0" "$@"
+    else
+        # No namespace can be made here (a plain user in a chroot may make none), so Orca sees
+        # this user's other Orcas: it would refuse to start beside one (it never ends one).
+        ! pgrep -u "$(id -u)" -x orca >/dev/null || {
+            echo "FAIL: another Orca of this user runs, and no process namespace can keep it apart here" >&2
+            exit 1
+        }
+        env MELQUIZ_IN_SESSION=1 dbus-run-session -- "$0" "$@"
+    fi
     exit
 fi
 if [[ $MELQUIZ_IN_SESSION == proc ]]; then
@@ -38,8 +48,12 @@ if [[ -z ${MELQUIZ_IN_X:-} ]]; then
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$MELQUIZ_WORK/at-spi.log" 2>&1 &
+    export MELQUIZ_AT_SPI_PID=$!
 fi
 source "$here/x_helpers.sh" # from here on, on a private X screen with openbox
+# Ended with the test, also where no process namespace ends them: the accessibility bus, Orca and
+# the program.
+trap 'kill "$MELQUIZ_AT_SPI_PID" ${orca_pid:-} ${pid:-} 2>/dev/null; rm -rf "$scratch"' EXIT
 
 work=$MELQUIZ_WORK
 log=$work/orca.log
