@@ -53,7 +53,14 @@ fi
 source "$here/x_helpers.sh" # from here on, on a private X screen with openbox
 # Ended with the test, also where no process namespace ends them: the accessibility bus, Orca and
 # the program.
-trap 'kill "$MELQUIZ_AT_SPI_PID" ${orca_pid:-} ${pid:-} 2>/dev/null; rm -rf "$scratch"' EXIT
+end_session() {
+    local process
+    for process in "$MELQUIZ_AT_SPI_PID" ${orca_pid:-} ${pid:-}; do
+        kill "$process" 2>/dev/null && timeout 10 tail --pid="$process" -f /dev/null
+    done
+    rm -rf "$scratch"
+}
+trap end_session EXIT
 
 work=$MELQUIZ_WORK
 log=$work/orca.log
