@@ -55,7 +55,8 @@ source "$here/x_helpers.sh" # from here on, on a private X screen with openbox
 # the program.
 end_session() {
     local process
-    for process in "$MELQUIZ_AT_SPI_PID" ${orca_pid:-} ${pid:-}; do
+    # The accessibility bus's daemon first, which its registry follows, then its launcher.
+    for process in $(pgrep -P "$MELQUIZ_AT_SPI_PID") "$MELQUIZ_AT_SPI_PID" ${orca_pid:-} ${pid:-}; do
         kill "$process" 2>/dev/null && timeout 10 tail --pid="$process" -f /dev/null
     done
     rm -rf "$scratch"
