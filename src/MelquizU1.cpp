@@ -15,14 +15,15 @@ struct TQuestion {
     const char* rightAnswer;
 };
 
-// The accepted answer is the first letter of the city, to keep testing quick.
-constexpr std::array<TQuestion, 5> questions{{
+// The accepted answer is the first letter of the city, to keep testing quick. The bank is as
+// long as its rows.
+constexpr auto questions = std::to_array<TQuestion>({
     {"What is the capital of England?", "l"},
     {"What is the capital of Spain?", "m"},
     {"What is the capital of Germany?", "b"},
     {"What is the capital of the USA?", "w"},
     {"What is the capital of Peru?", "l"},
-}};
+});
 } // namespace
 
 TMelquizF1::TMelquizF1()
