@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -45,6 +46,8 @@ protected:
 
 private:
     void answered();
+    // Notes a client size asked of the window manager: any other is one it chose itself.
+    void ask(QSize size);
     QMargins frame() const;
     void fit();
 
@@ -59,4 +62,6 @@ private:
     bool shown_ = false;
     std::uint32_t extentsAtom_ = 0; // _NET_FRAME_EXTENTS, on X
     bool wmSetsExtents_ = false;
+    bool ewmh_ = false;        // the window manager, if any, names what it supports
+    std::vector<QSize> asked_; // in the screen's pixels
 };
