@@ -163,9 +163,10 @@ FramePlacement::FramePlacement(QWidget& window, TPlace place)
     answerWait_.setSingleShot(true);
     answerWait_.setInterval(answerWaitMs);
     QObject::connect(&answerWait_, &QTimer::timeout, this, [this] { answered(); });
-    // Only an X window manager frames a window after it is shown; elsewhere (Wayland, Qt's
-    // offscreen screen) the frame is known from the start. One that says nothing of itself
-    // (twm) frames it all the same, so on X the window is watched until it is exposed.
+    // The frame may come only once the window is shown: an X window manager's, or the one Qt
+    // draws itself on Wayland. So the window is watched until it is exposed, and on X, where a
+    // window manager that names what it supports may frame it later still, until then.
+    window_.installEventFilter(this);
     xcb_connection_t* connection = x11();
     if (connection == nullptr)
         return;
@@ -173,7 +174,6 @@ FramePlacement::FramePlacement(QWidget& window, TPlace place)
     ewmh_ = !items(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM).empty();
     extentsAtom_ = atom(connection, "_NET_FRAME_EXTENTS");
     wmSetsExtents_ = wmSupports(connection, root, extentsAtom_);
-    window_.installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
