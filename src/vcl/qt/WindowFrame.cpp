@@ -103,6 +103,27 @@ bool moveFrame(xcb_connection_t* connection, xcb_window_t window, QPoint frame, 
          static_cast<std::uint32_t>(size.height())});
 }
 
+// Asks for the client area at `client` (in the screen's pixels) with the frame `frame` around it
+// by a plain configure request, whose position is the frame's corner or the client's own by the
+// window's gravity (ICCCM), as Qt has set it.
+void configureClient(xcb_connection_t* connection, xcb_window_t window, QRect client,
+                     QPoint frame) {
+    constexpr std::uint32_t hasGravity = 1U << 9U;
+    constexpr std::size_t gravityItem = 17;
+    const auto hints = items(connection, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    const bool clientsOwn = hints.size() > gravityItem && (hints[0] & hasGravity) != 0 &&
+                            hints[gravityItem] == XCB_GRAVITY_STATIC;
+    const QPoint corner = clientsOwn ? client.topLeft() : frame;
+    const std::array<std::uint32_t, 4> values{
+        static_cast<std::uint32_t>(corner.x()), static_cast<std::uint32_t>(corner.y()),
+        static_cast<std::uint32_t>(client.width()), static_cast<std::uint32_t>(client.height())};
+    xcb_configure_window(connection, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values.data());
+    xcb_flush(connection);
+}
+
 // The frame the window manager has set on a window (_NET_FRAME_EXTENTS), in Qt's pixels.
 std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
                                      xcb_atom_t extents, qreal scale) {
@@ -316,10 +337,14 @@ void FramePlacement::fit() {
             return;
         // Qt sends nothing for a place it believes the window has, nor the right corner for a
         // frame it knows otherwise; the window manager is then asked by the frame's corner.
+        const QPoint corner = wanted.topLeft() - QPoint(given.left(), given.top()) * scale;
         if ((client == window_.geometry() || handle->frameMargins() != given) &&
-            moveFrame(connection, window,
-                      wanted.topLeft() - QPoint(given.left(), given.top()) * scale, wanted.size()))
+            moveFrame(connection, window, corner, wanted.size()))
             return;
+        // Asked past Qt, which would otherwise take the place as granted: it learns the window's
+        // place from the X server, so a window manager that refuses leaves it believing the truth.
+        configureClient(connection, window, wanted, corner);
+        return;
     }
     if (client != window_.geometry())
         window_.setGeometry(client);
