@@ -43,7 +43,7 @@ outer() {
 }
 
 # The same rectangle three times running: the window is up and settled.
-last= same=0
+last='' same=0
 for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended" >&2; exit 1; }
     now=$(outer || true)
