@@ -4,7 +4,8 @@
 # the frame at 192,114 and 399 x 343, the keyboard in the window from the start, a reminder box
 # centred on the screen by its frame and holding the keyboard, the keyboard back in the window
 # when the box closes, a typed answer judged, Alt+Q quitting with the score saved. Then, where
-# there is a window manager, closes a second run by its close box: a clean exit that saved nothing.
+# there is a window manager that can be asked (not twm), maximises and restores a second run and
+# closes it by its close box: a clean exit that saved nothing.
 # Placement races with some window managers, so MELQUIZ_SMOKE_RUNS repeats the first part.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +20,8 @@ play_once() { # RUN-NUMBER
     geometry=$(settled_geometry "$id" "192 114 399 343") ||
         { echo "FAIL [$1]: outer geometry $geometry, not 192 114 399 343" >&2; return 1; }
     wait_for_focus "$id" || { echo "FAIL [$1]: the window never took the keyboard" >&2; return 1; }
+    # twm gives the keyboard to the window under the pointer, so a person keeps it there.
+    [[ $wm != twm ]] || xdotool mousemove --window "$id" 100 100
     # Typed to whatever has the keyboard, as a person types: an answer of two letters.
     xdotool type --delay 10 xx
     xdotool key Return
@@ -46,7 +49,9 @@ for run in $(seq "$runs"); do
     play_once "$run" || { failed=1; kill "$pid" 2>/dev/null || true; }
 done
 
-if [[ $wm != none ]]; then # without a window manager there is no maximising, no close box
+# Without a window manager there is no maximising and no close box; twm offers them only
+# through its menus, to the mouse.
+if [[ $wm != none && $wm != twm ]]; then
     dir=$(new_dir)
     start_quiz "$dir" Ann || exit 1
     settled_geometry "$id" "192 114 399 343" >/dev/null || true

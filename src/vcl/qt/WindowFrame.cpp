@@ -103,6 +103,27 @@ bool moveFrame(xcb_connection_t* connection, xcb_window_t window, QPoint frame, 
          static_cast<std::uint32_t>(size.height())});
 }
 
+// Asks for the client area at `client` (in the screen's pixels) with the frame `frame` around it
+// by a plain configure request, whose position is the frame's corner or the client's own by the
+// window's gravity (ICCCM), as Qt has set it.
+void configureClient(xcb_connection_t* connection, xcb_window_t window, QRect client,
+                     QPoint frame) {
+    constexpr std::uint32_t hasGravity = 1U << 9U;
+    constexpr std::size_t gravityItem = 17;
+    const auto hints = items(connection, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    const bool clientsOwn = hints.size() > gravityItem && (hints[0] & hasGravity) != 0 &&
+                            hints[gravityItem] == XCB_GRAVITY_STATIC;
+    const QPoint corner = clientsOwn ? client.topLeft() : frame;
+    const std::array<std::uint32_t, 4> values{
+        static_cast<std::uint32_t>(corner.x()), static_cast<std::uint32_t>(corner.y()),
+        static_cast<std::uint32_t>(client.width()), static_cast<std::uint32_t>(client.height())};
+    xcb_configure_window(connection, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values.data());
+    xcb_flush(connection);
+}
+
 // The frame the window manager has set on a window (_NET_FRAME_EXTENTS), in Qt's pixels.
 std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
                                      xcb_atom_t extents, qreal scale) {
@@ -127,6 +148,32 @@ std::optional<QRect> clientOnScreen(xcb_connection_t* connection, xcb_window_t w
     return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
 }
 
+// The frame around a window as the window tree has it: the window's ancestor just below the
+// root, its border included, around the window itself, in Qt's pixels. For window managers that
+// report no frame; Qt's own reading leaves out the frame window's border.
+std::optional<QMargins> treeFrame(xcb_connection_t* connection, xcb_window_t window, qreal scale) {
+    const std::optional<QRect> client = clientOnScreen(connection, window);
+    xcb_window_t top = window;
+    for (int depth = 0; client && depth < 64; ++depth) {
+        const auto tree =
+            own(xcb_query_tree_reply(connection, xcb_query_tree(connection, top), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        top = tree->parent;
+    }
+    const auto outer =
+        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr));
+    if (!client || !outer)
+        return std::nullopt;
+    const int border = outer->border_width;
+    const QRect frame(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+    const auto side = [&](int pixels) { return qRound(pixels / scale); };
+    return QMargins(side(client->left() - frame.left()), side(client->top() - frame.top()),
+                    side(frame.right() - client->right()), side(frame.bottom() - client->bottom()));
+}
+
 // Most window managers answer within a few milliseconds; some that offer never do.
 constexpr int answerWaitMs = 100;
 } // namespace
@@ -137,21 +184,22 @@ FramePlacement::FramePlacement(QWidget& window, TPlace place)
     answerWait_.setSingleShot(true);
     answerWait_.setInterval(answerWaitMs);
     QObject::connect(&answerWait_, &QTimer::timeout, this, [this] { answered(); });
-    // Only an X window manager frames a window after it is shown; elsewhere (Wayland, no window
-    // manager, Qt's offscreen screen) the frame is known from the start.
-    xcb_connection_t* connection = x11();
-    if (connection == nullptr || items(connection, defaultRoot(connection),
-                                       atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
-                                     .empty())
-        return;
-    extentsAtom_ = atom(connection, "_NET_FRAME_EXTENTS");
-    wmSetsExtents_ = wmSupports(connection, defaultRoot(connection), extentsAtom_);
+    // The frame may come only once the window is shown: an X window manager's, or the one Qt
+    // draws itself on Wayland. So the window is watched until it is exposed, and on X, where a
+    // window manager that names what it supports may frame it later still, until then.
     window_.installEventFilter(this);
+    xcb_connection_t* connection = x11();
+    if (connection == nullptr)
+        return;
+    const xcb_window_t root = defaultRoot(connection);
+    ewmh_ = !items(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM).empty();
+    extentsAtom_ = atom(connection, "_NET_FRAME_EXTENTS");
+    wmSetsExtents_ = wmSupports(connection, root, extentsAtom_);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 FramePlacement::~FramePlacement() {
-    if (extentsAtom_ != XCB_ATOM_NONE)
+    if (x11() != nullptr)
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
@@ -184,8 +232,17 @@ void FramePlacement::Shown(QMargins guess) {
         const QMargins expected = answer_ ? *answer_ : !known.isNull() ? known : guess;
         placed_ = true;
         placedFor_ = known;
-        window_.setGeometry(place_(expected).translated(known.left() - expected.left(),
-                                                        known.top() - expected.top()));
+        const QRect client = place_(expected);
+        // The sizes the window may have had so far are its own, not the window manager's.
+        if (xcb_connection_t* connection = x11()) {
+            if (const auto now =
+                    clientOnScreen(connection, static_cast<xcb_window_t>(window_.winId())))
+                asked_.push_back(now->size());
+        }
+        ask(window_.size());
+        ask(client.size());
+        window_.setGeometry(
+            client.translated(known.left() - expected.left(), known.top() - expected.top()));
     }
     fit();
 }
@@ -229,41 +286,65 @@ QMargins FramePlacement::frame() const {
     // Qt's own idea; reading it also brings it up to date, for what Qt sends next.
     const QMargins qtFrame = handle->frameMargins();
     xcb_connection_t* connection = x11();
-    if (connection == nullptr || !wmSetsExtents_)
+    if (connection == nullptr)
         return qtFrame;
+    const auto window = static_cast<xcb_window_t>(window_.winId());
     // Where the window manager says, its word: Qt guesses from the window tree until then.
-    return frameExtents(connection, static_cast<xcb_window_t>(window_.winId()), extentsAtom_,
-                        handle->devicePixelRatio())
-        .value_or(QMargins());
+    if (wmSetsExtents_)
+        return frameExtents(connection, window, extentsAtom_, handle->devicePixelRatio())
+            .value_or(QMargins());
+    return treeFrame(connection, window, handle->devicePixelRatio()).value_or(qtFrame);
+}
+
+void FramePlacement::ask(QSize size) {
+    const QSize pixels = size * window_.windowHandle()->devicePixelRatio();
+    if (std::find(asked_.begin(), asked_.end(), pixels) == asked_.end())
+        asked_.push_back(pixels);
 }
 
 void FramePlacement::fit() {
     const QWindow* handle = window_.windowHandle();
     if (framed_ || handle == nullptr || !window_.isVisible())
         return;
+    xcb_connection_t* connection = x11();
+    const auto window = static_cast<xcb_window_t>(window_.winId());
+    const qreal scale = handle->devicePixelRatio();
+    const std::optional<QRect> onScreen =
+        connection != nullptr ? clientOnScreen(connection, window) : std::nullopt;
+    // A window manager that gives the window a size of its own (a tiling one, or one that shows
+    // every window full screen) has the last word: it would refuse another, and Qt would then
+    // believe the size it asked for rather than the one the window has.
+    if (onScreen && std::find(asked_.begin(), asked_.end(), onScreen->size()) == asked_.end()) {
+        framed_ = true;
+        return;
+    }
     const QMargins given = frame();
     // The frame the window has once shown is the one to place it for; later changes come from
     // the user (a maximised window loses its borders) and are the window manager's business.
-    framed_ = handle->isExposed() && !given.isNull();
+    // One that names what it supports may expose the window before framing it (KWin); others,
+    // and no window manager, have framed it or not by then.
+    framed_ = handle->isExposed() && (!given.isNull() || !ewmh_);
     if (!framed_ && placed_ && given == placedFor_)
         return;
     placed_ = true;
     placedFor_ = given;
     const QRect client = place_(given);
-    xcb_connection_t* connection = x11();
+    ask(client.size());
     if (framed_ && connection != nullptr) {
         // Judged by where the X server has the window: what Qt believes may lag behind.
-        const auto window = static_cast<xcb_window_t>(window_.winId());
-        const qreal scale = handle->devicePixelRatio();
         const QRect wanted(client.topLeft() * scale, client.size() * scale);
-        if (clientOnScreen(connection, window) == wanted)
+        if (onScreen.value_or(QRect()) == wanted)
             return;
         // Qt sends nothing for a place it believes the window has, nor the right corner for a
         // frame it knows otherwise; the window manager is then asked by the frame's corner.
+        const QPoint corner = wanted.topLeft() - QPoint(given.left(), given.top()) * scale;
         if ((client == window_.geometry() || handle->frameMargins() != given) &&
-            moveFrame(connection, window,
-                      wanted.topLeft() - QPoint(given.left(), given.top()) * scale, wanted.size()))
+            moveFrame(connection, window, corner, wanted.size()))
             return;
+        // Asked past Qt, which would otherwise take the place as granted: it learns the window's
+        // place from the X server, so a window manager that refuses leaves it believing the truth.
+        configureClient(connection, window, wanted, corner);
+        return;
     }
     if (client != window_.geometry())
         window_.setGeometry(client);

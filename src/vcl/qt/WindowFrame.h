@@ -11,15 +11,17 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 // Places a top-level window by its outer rectangle, frame included. Qt learns the frame only
-// after the window manager has framed the window, and a size sent before then goes with a
-// position that no longer holds; so once the window is framed, it is placed again for its frame,
-// position and size together. Where the window manager can say beforehand what frame it will
-// give (on X, _NET_REQUEST_FRAME_EXTENTS), the window is placed for that before its first map,
-// so it appears at its final place and size.
+// after the window manager has framed the window (or, on Wayland, after Qt has made the frame it
+// draws itself), and a size sent before then goes with a position that no longer holds; so once
+// the window is framed, it is placed again for its frame, position and size together. Where the
+// window manager can say beforehand what frame it will give (on X, _NET_REQUEST_FRAME_EXTENTS),
+// the window is placed for that before its first map, so it appears at its final place and size.
+// A window manager that gives the window a size of its own (tiling, full screen) is left to it.
 class FramePlacement : public QObject, public QAbstractNativeEventFilter {
 public:
     // The client rectangle for a frame of these margins (none without a window manager).
@@ -45,6 +47,8 @@ protected:
 
 private:
     void answered();
+    // Notes a client size asked of the window manager: any other is one it chose itself.
+    void ask(QSize size);
     QMargins frame() const;
     void fit();
 
@@ -59,4 +63,6 @@ private:
     bool shown_ = false;
     std::uint32_t extentsAtom_ = 0; // _NET_FRAME_EXTENTS, on X
     bool wmSetsExtents_ = false;
+    bool ewmh_ = false;        // the window manager, if any, names what it supports
+    std::vector<QSize> asked_; // in the screen's pixels
 };
