@@ -74,11 +74,32 @@ void lingerWhileSpeaking() {
 
 } // namespace
 
+namespace {
+// A double-byte character reaches an ANSI window as two WM_CHARs, its lead byte first.
+bool secondByteNext = false;
+
+// Whether the message is one byte of a double-byte character: a lead byte, or the byte after it.
+bool partOfDoubleByteChar(const MSG& message) {
+    if (message.message != WM_CHAR)
+        return false;
+    if (secondByteNext) {
+        secondByteNext = false;
+        return true;
+    }
+    secondByteNext = IsDBCSLeadByte(static_cast<BYTE>(message.wParam)) != FALSE;
+    return secondByteNext;
+}
+} // namespace
+
 void DispatchInLoop(MSG& message) {
     if (isInput(message.message) && Application().Terminated())
         return; // typed behind the request to end: not acted on
     HWND top = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (top != nullptr && IsForm(top) && IsDialogMessageA(top, &message) != FALSE)
+    // The dialog manager would take each byte of a double-byte character for a character of its
+    // own (Wine's converts the lead byte alone, to a middle dot): such a character, which no
+    // accelerator or dialog key can be, goes straight to its window.
+    if (top != nullptr && IsForm(top) && !partOfDoubleByteChar(message) &&
+        IsDialogMessageA(top, &message) != FALSE)
         return;
     TranslateMessage(&message);
     DispatchMessageA(&message);
