@@ -52,8 +52,16 @@ bool screenReaderRunning() {
     return SystemParametersInfoA(SPI_GETSCREENREADER, 0, &running, 0) != FALSE && running != FALSE;
 }
 
+// What the window's frame and the system keys do: the close box, the system menu, Alt+F4.
+bool frameOrSystemKey(UINT message) {
+    return (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) ||
+           message == WM_SYSKEYDOWN || message == WM_SYSCHAR;
+}
+
 // A screen reader stops reading a window that has gone: the last message (the fifth answer's
-// verdict and score) is given time to be spoken, the windows still shown and taking no input.
+// verdict and score) is given time to be spoken, the windows still shown. They take no keys or
+// clicks meanwhile, but closing the window (close box, Alt+F4, the system menu, WM_CLOSE from
+// outside), the end of the session or a WM_QUIT still ends the program at once.
 void lingerWhileSpeaking() {
     if (!screenReaderRunning())
         return;
@@ -66,8 +74,12 @@ void lingerWhileSpeaking() {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait), QS_ALLINPUT);
         MSG message{};
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-            if (message.message != WM_QUIT && !isInput(message.message))
-                DispatchMessageA(&message);
+            if (message.message == WM_QUIT)
+                return; // a close or the session's end asked for it, or someone else did
+            if (isInput(message.message) && !frameOrSystemKey(message.message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
         }
     }
 }
@@ -122,8 +134,9 @@ int TApplication::Run() {
         }
         DispatchInLoop(message);
     }
-    lingerWhileSpeaking();
-    terminated_ = false; // the request has been carried out
+    if (terminated_)
+        lingerWhileSpeaking(); // only at the program's own end: not for someone else's WM_QUIT
+    terminated_ = false;       // the request has been carried out
     return status;
 }
 
