@@ -12,10 +12,10 @@ MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
     orca at-spi2-core python3-pyatspi dbus-x11)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
 # it, doctest for its tests, the locale sources for the code-page tests, the tools that make its
-# icon, xmodmap, which gives the end-to-end tests' keyboard an é, and NSIS and zip for the
-# installer and the portable zip.
+# icon, xmodmap, which gives the end-to-end tests' keyboard an é, NSIS and zip for the
+# installer and the portable zip, and MinGW's binutils, which strip the exe they ship.
 MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine doctest-dev locales
-    librsvg2-bin icoutils x11-xserver-utils nsis zip unzip)
+    librsvg2-bin icoutils x11-xserver-utils nsis zip unzip binutils-mingw-w64-x86-64)
 
 ensure_packages() {
     local missing=() package
