@@ -84,9 +84,6 @@ void lingerWhileSpeaking() {
     }
 }
 
-} // namespace
-
-namespace {
 // A double-byte character reaches an ANSI window as two WM_CHARs, its lead byte first.
 bool secondByteNext = false;
 
@@ -98,7 +95,7 @@ bool partOfDoubleByteChar(const MSG& message) {
         secondByteNext = false;
         return true;
     }
-    secondByteNext = IsDBCSLeadByte(static_cast<BYTE>(message.wParam)) != FALSE;
+    secondByteNext = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(message.wParam)) != FALSE;
     return secondByteNext;
 }
 } // namespace
