@@ -13,10 +13,10 @@ MELQUIZ_TEST_PACKAGES=(doctest-dev xvfb openbox xdotool wmctrl x11-utils x11-xse
     orca at-spi2-core python3-pyatspi dbus-x11 procps
     i3-wm dwm awesome matchbox-window-manager twm weston qt6-wayland)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
-# it, the locale sources for the code-page tests, the tools that make its icon, and NSIS and zip
-# for the installer and the portable zip.
+# it, the locale sources for the code-page tests, the tools that make its icon, NSIS and zip for
+# the installer and the portable zip, and MinGW's binutils, which strip the exe they ship.
 MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales
-    librsvg2-bin icoutils nsis zip unzip)
+    librsvg2-bin icoutils nsis zip unzip binutils-mingw-w64-x86-64)
 
 # Installs the packages named that are missing, each once: as root directly, as a user through
 # sudo, and otherwise stops, saying what to install and how.

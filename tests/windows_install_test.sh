@@ -24,9 +24,12 @@ version=$(bash -c 'source "$1"; melquiz_version' _ "$here/../scripts/deps.sh")
 "$here/../scripts/package-windows" --exe "$binary" --out "$work/out" >/dev/null
 setup=$work/out/Melquiz-$version-setup.exe
 # The same program, built again: an upgrade must replace the installed exe by this one.
-cp "$binary" "$work/Melquiz.exe"
-printf 'another build' >>"$work/Melquiz.exe"
+perl -0777 -pe 's/capital of England\?/capital of Englanx?/' "$binary" >"$work/Melquiz.exe"
 "$here/../scripts/package-windows" --exe "$work/Melquiz.exe" --out "$work/upgrade" >/dev/null
+# What each installer puts in place: the exe it ships, the same as its zip's.
+unzip -p "$work/out/Melquiz-$version-windows-x86_64.zip" Melquiz.exe >"$work/shipped.exe"
+unzip -p "$work/upgrade/Melquiz-$version-windows-x86_64.zip" Melquiz.exe >"$work/upgrade.exe"
+cmp -s "$work/shipped.exe" "$work/upgrade.exe" && fail "the other build packages as the same exe"
 
 start_wine "$work/wine"
 snapshot() { (cd "$WINEPREFIX/drive_c" && find . | LC_ALL=C sort); }
@@ -93,7 +96,7 @@ EOF
     ! wine reg query 'HKLM\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\Melquiz' \
         >/dev/null 2>&1 || fail "registered as a 32-bit program"
 }
-expect_installed "$binary"
+expect_installed "$work/shipped.exe"
 echo "installed: the files, the shortcut and the uninstall entry are there"
 
 # Started from its shortcut by the shell, as from the Start menu, from a folder that is not
@@ -118,7 +121,7 @@ echo "started from the shortcut in Documents; after five answers Score.txt is th
 wine "$work/upgrade/Melquiz-$version-setup.exe" /S '/D=C:\Elsewhere' ||
     fail "the upgrade ended with status $?"
 [[ ! -e $(unix_path 'C:\Elsewhere') ]] || fail "the upgrade installed a second copy"
-expect_installed "$work/Melquiz.exe"
+expect_installed "$work/upgrade.exe"
 echo "run again, the installer upgrades the installed copy in place"
 
 # The uninstall command the list of installed programs holds, as it holds it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The portable zip: exactly the program, its README and its licence, in Windows text, every
 # entry stamped with SOURCE_DATE_EPOCH and carrying no owner or extra time fields, so the same
-# input always gives the same archive; the program unpacked is the one packaged.
+# input always gives the same archive; the program unpacked is the one packaged, stripped.
 # Usage: windows_zip_test.sh MELQUIZ.EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,7 +35,24 @@ TZ=UTC zipinfo -v "$zip" | grep 'length of extra field' | grep -qv ': *0 bytes' 
 
 mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked"
-cmp -s "$exe" "$work/unpacked/Melquiz.exe" || fail "the unpacked Melquiz.exe is not the one packaged"
+# The program ships stripped: no debug data, no symbols, and otherwise the program that was
+# packaged, section by section; what was stripped is beside the packages.
+shipped=$work/unpacked/Melquiz.exe
+sections() { x86_64-w64-mingw32-objdump -h "$1" | awk '$1 ~ /^[0-9]+$/ { print $2 }'; }
+mapfile -t shipped_sections < <(sections "$shipped")
+debug_sections=$(printf '%s\n' "${shipped_sections[@]}" | grep '^\.debug' || true)
+[[ -z $debug_sections ]] ||
+    fail "the packaged Melquiz.exe carries debug sections: ${debug_sections//$'\n'/ }"
+[[ $(x86_64-w64-mingw32-objdump -p "$shipped") == *$'\tsymbols stripped'* ]] ||
+    fail "the packaged Melquiz.exe carries its symbols"
+only=()
+for section in "${shipped_sections[@]}"; do only+=(-j "$section"); done
+contents() { x86_64-w64-mingw32-objdump -s "${only[@]}" "$1" | tail -n +3; }
+cmp -s <(contents "$exe") <(contents "$shipped") ||
+    fail "the unpacked Melquiz.exe is not the program packaged"
+[[ $(sections "$work/out/Melquiz.exe.debug") == *.debug_info* ]] ||
+    fail "no debug data in Melquiz.exe.debug beside the packages"
+echo "the packaged Melquiz.exe is stripped: $(stat -c %s "$shipped") bytes, built $(stat -c %s "$exe")"
 cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../packaging/windows/README.txt") "$work/unpacked/README.txt" ||
     fail "README.txt is not the players' README in Windows text (a byte-order mark, CR LF)"
 cmp -s <(printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$here/../LICENSE") "$work/unpacked/LICENSE.txt" ||

@@ -7,7 +7,7 @@
 // Text is a std::string of bytes in the system's character set (UTF-8 on Linux, the ANSI code
 // page on Windows), compared byte for byte.
 
-std::string LowerCase(std::string_view text); // A to Z only; every other byte unchanged
+std::string LowerCase(std::string_view text); // A to Z only; every other character unchanged
 std::string IntToStr(long long value);        // plain decimal digits, a minus sign when negative
 
 // What differs with the character set, in rtl/posix/ and rtl/win32/:

@@ -3,6 +3,10 @@
 # with the openbox window manager, the window read back through Win32 itself (winreader.exe).
 #   e2e_wine.sh game MELQUIZ.exe WINREADER.exe       a whole game, a CP1252 name, the reminder
 #   e2e_wine.sh full-disk MELQUIZ.exe WINREADER.exe  the fifth answer's save on a full disk
+#   e2e_wine.sh japanese MELQUIZ.exe WINREADER.exe LOCALES
+#                                                    a game in code page 932 (locales compiled
+#                                                    into LOCALES, see in_locale.sh), katakana
+#                                                    name and answers, with a screen reader's wait
 # full-disk mounts a small tmpfs, so it needs root; without it the test is skipped (77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,16 +18,18 @@ reader=$(realpath "$3")
 # The games' folders, removed when the test ends, passed or failed.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# What the Windows programs run under: by default the locale the tests pin (code page 1252).
+in_locale=()
 
 fail() {
     echo "FAIL: $*" >&2
     echo "the windows:" >&2
-    wine "$reader" 2>/dev/null | tr -d '\r' >&2 || true
+    "${in_locale[@]}" wine "$reader" 2>/dev/null | tr -d '\r' >&2 || true
     exit 1
 }
 
 # Every visible window and its controls, as winreader prints them.
-windows() { wine "$reader" 2>/dev/null | tr -d '\r'; }
+windows() { "${in_locale[@]}" wine "$reader" 2>/dev/null | tr -d '\r'; }
 # The text of the quiz window's control at LEFT,TOP of its client area.
 control() { windows | awk -F'\t' -v at="$1,$2," '$1 == "child" && index($5, at) == 1 { print $3; exit }'; }
 # The line of the top-level window with that caption.
@@ -64,7 +70,7 @@ focus_on() {
 start_quiz() {
     local dir=$1
     shift
-    (cd "$dir" && exec wine "$exe" "$@" </dev/null >/dev/null 2>&1) &
+    (cd "$dir" && exec "${in_locale[@]}" wine "$exe" "$@" </dev/null >/dev/null 2>&1) &
     pid=$!
     focus_on MelquizF1
 }
@@ -181,5 +187,43 @@ full-disk)
     [[ $(ls -A "$dir" | tr '\n' ' ') == "Score.txt filler " ]] || fail "left behind: $(ls -A "$dir")"
     echo "a full disk: 'I/O error 112.', the program open, Score.txt kept, nothing left behind"
     ;;
-*) echo "usage: $0 game|full-disk MELQUIZ.exe WINREADER.exe" >&2; exit 2 ;;
+japanese)
+    # Code page 932 (Shift-JIS): katakana A is \x83\x41 and KI \x83\x4C, second bytes that
+    # look like capitals. Typed with their keys, they stay as they are, and count as one
+    # character each. With a screen reader running, the window stays up after the fifth answer
+    # with that answer in the box, until Alt+F4 ends the wait.
+    in_locale=("$here/in_locale.sh" "$(realpath "$4")" ja_JP.UTF-8)
+    wine reg add 'HKCU\Control Panel\Accessibility\Blind Access' /v On /t REG_SZ /d 1 /f \
+        </dev/null >/dev/null 2>&1
+    xmodmap -e "keycode 93 = U30A2" -e "keycode 94 = U30AD" # katakana A and KI
+    dir=$(mktemp -d "$scratch/game.XXXXXX")
+    start_quiz "$dir" "アキ"
+    [[ $(control 32 40) == "User's name: \x83A\x83L" ]] || fail "name line: $(control 32 40)"
+    expected=$(right_answer)
+    xdotool key U30A2 Return
+    wait_for 1 control 40 184
+    [[ -z $(window_line Melquiz) ]] || fail "a reminder for a one-character answer"
+    [[ $(control 32 128) == "No. Answer was: $expected" ]] || fail "verdict: $(control 32 128)"
+    xdotool key shift+a U30A2
+    wait_for 'A\x83A' control 32 88
+    xdotool key Return
+    focus_on Melquiz # the reminder: two characters
+    xdotool key Return
+    wait_for 2 control 40 184
+    focus_on MelquizF1
+    for n in 3 4; do answer x $n; done
+    xdotool key U30AD Return
+    wait_for '\x83L' control 32 88 # the fifth answer, lower-cased: unchanged
+    wait_for 5 control 40 184
+    kill -0 "$pid" 2>/dev/null || fail "no wait for the screen reader"
+    expect_file "$dir" '\x83\x41\x83\x4c made a score of 0\r\n'
+    start=$(date +%s%N)
+    xdotool key alt+F4
+    expect_exit
+    ms=$((($(date +%s%N) - start) / 1000000))
+    echo "Alt+F4 during the screen reader's wait ended the program in $ms ms"
+    ((ms < 3000)) || fail "Alt+F4 took $ms ms to end the wait"
+    echo "code page 932: the name and the answers keep their bytes, a katakana is one character"
+    ;;
+*) echo "usage: $0 game|full-disk|japanese MELQUIZ.exe WINREADER.exe [LOCALES]" >&2; exit 2 ;;
 esac

@@ -13,9 +13,11 @@
 #include <doctest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -288,7 +290,8 @@ TEST_CASE("names as screen readers read them") {
         {&f.buSaveScore, "Save Score", "Save Score"},
     };
     for (const Row& row : rows) {
-        CAPTURE(row.name);
+        const std::string name = row.name;
+        CAPTURE(name);
         CHECK(Accessible(Shown::of(*row.control)).name() ==
               (annotated ? row.name : row.unannotated));
     }
@@ -345,6 +348,172 @@ TEST_CASE("with a screen reader running, the end waits for the last message to b
     const ULONGLONG expected = 1000 + 70 * textWhileWaiting.size();
     CHECK(ended - start >= expected - 100);
     CHECK(ended - start < 10500);
+}
+
+namespace {
+// Runs `action` once, `delayMs` after now, from a thread timer: inside whatever loop then runs.
+void after(UINT delayMs, std::function<void()> action) {
+    static std::vector<std::pair<UINT_PTR, std::function<void()>>> pending;
+    const UINT_PTR timer =
+        SetTimer(nullptr, 0, delayMs, [](HWND, UINT, UINT_PTR fired, DWORD) noexcept {
+            KillTimer(nullptr, fired);
+            const auto found =
+                std::find_if(pending.begin(), pending.end(),
+                             [fired](const auto& entry) { return entry.first == fired; });
+            if (found == pending.end())
+                return;
+            const std::function<void()> run = std::move(found->second);
+            pending.erase(found);
+            run();
+        });
+    pending.emplace_back(timer, std::move(action));
+}
+
+// A click on the close box, as the mouse puts it in the queue: the pointer over it, the button
+// pressed on the frame and released.
+void clickCloseBox(HWND window, POINT where) {
+    SetCursorPos(where.x, where.y);
+    PostMessageA(window, WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(where.x, where.y));
+    POINT inClient = where;
+    ScreenToClient(window, &inClient);
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(inClient.x, inClient.y));
+}
+
+// The middle of a window's close box, found as the window itself tells hits on its frame apart.
+POINT closeBox(HWND window) {
+    const auto hit = [window](LONG x, LONG y) {
+        return SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE;
+    };
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    for (LONG top = frame.top; top < frame.bottom; ++top) {
+        for (LONG right = frame.right - 1; right > frame.left; --right) {
+            if (!hit(right, top))
+                continue;
+            LONG left = right;
+            while (hit(left - 1, top))
+                --left;
+            const LONG x = (left + right) / 2;
+            LONG bottom = top;
+            while (hit(x, bottom + 1))
+                ++bottom;
+            return {x, (top + bottom) / 2};
+        }
+    }
+    return {-1, -1};
+}
+
+// A key pressed with Alt held, as the keyboard sends it to the window with the focus.
+void postSystemKey(HWND target, UINT key) {
+    const auto scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+    const LPARAM alt = 1L << 29;
+    PostMessageA(target, WM_SYSKEYDOWN, key, 1 | scan | alt);
+    PostMessageA(target, WM_SYSKEYUP, key,
+                 1 | scan | alt | (1L << 30) | static_cast<LPARAM>(1UL << 31));
+}
+} // namespace
+
+TEST_CASE("with a screen reader running, closing the window still ends the end's wait at once") {
+    const ScreenReaderFlag flag;
+    if (!ScreenReaderFlag::on()) {
+        MESSAGE("the system keeps no screen-reader flag: the wait is not tested");
+        return;
+    }
+    struct Row {
+        const char* name;
+        std::function<void(Shown&)> act; // run while the program waits
+        bool ends;                       // false: the wait runs its full length
+    };
+    std::thread outside; // stands for another program, for what comes from outside
+    BOOL sessionMayEnd = FALSE;
+    const Row rows[] = {
+        {"the close box",
+         [](Shown& quiz) {
+             const POINT where = closeBox(quiz.window());
+             CHECK(SendMessageA(quiz.window(), WM_NCHITTEST, 0, MAKELPARAM(where.x, where.y)) ==
+                   HTCLOSE);
+             clickCloseBox(quiz.window(), where);
+         },
+         true},
+        {"Alt+F4", [](Shown& quiz) { postSystemKey(Shown::of(quiz.form->eUsersAnswer), VK_F4); },
+         true},
+        {"the system menu's Close",
+         [](Shown& quiz) { PostMessageA(quiz.window(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
+        {"WM_CLOSE from outside",
+         [&outside](Shown& quiz) {
+             outside =
+                 std::thread([window = quiz.window()] { PostMessageA(window, WM_CLOSE, 0, 0); });
+         },
+         true},
+        {"logoff",
+         [&outside, &sessionMayEnd](Shown& quiz) {
+             outside = std::thread([window = quiz.window(), &sessionMayEnd] {
+                 sessionMayEnd = static_cast<BOOL>(
+                     SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+                 SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+             });
+         },
+         true},
+        {"WM_QUIT posted to the thread",
+         [&outside](Shown&) {
+             outside = std::thread(
+                 [thread = GetCurrentThreadId()] { PostThreadMessageA(thread, WM_QUIT, 0, 0); });
+         },
+         true},
+        {"keys and clicks in the window are not taken",
+         [](Shown& quiz) {
+             DeleteFileA("Score.txt"); // a click on Save Score would write it again
+             HWND box = Shown::of(quiz.form->eUsersAnswer);
+             PostMessageA(box, WM_CHAR, 'z', 1);
+             PostMessageA(box, WM_KEYDOWN, VK_RETURN, 1);
+             PostMessageA(box, WM_CHAR, '\r', 1);
+             HWND save = Shown::of(quiz.form->buSaveScore);
+             PostMessageA(save, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+             PostMessageA(save, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+             postSystemKey(box, 'Q'); // Alt+Q, Quit's accelerator
+         },
+         false},
+    };
+    constexpr UINT actAfter = 300; // ms after the fifth answer
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        CAPTURE(name);
+        Shown quiz;
+        for (int i = 0; i < 4; ++i)
+            quiz.answer(quiz.rightAnswer());
+        bool waiting = false;
+        ULONGLONG actedAt = 0;
+        ULONGLONG wouldEndAt = 0;
+        const int status = runLoop([&] {
+            quiz.answer("x");
+            after(actAfter, [&] {
+                // The loop has ended and the program waits, its window shown, for the message.
+                waiting = IsWindowVisible(quiz.window()) != FALSE && Application().Terminated();
+                actedAt = GetTickCount64();
+                wouldEndAt = actedAt + quiz.form->native().announcer.speakingFor();
+                row.act(quiz);
+            });
+        });
+        const ULONGLONG endedAt = GetTickCount64();
+        if (outside.joinable())
+            outside.join();
+        CHECK(status == 0);
+        CHECK(waiting);
+        // Without the close, the wait would go on for seconds more.
+        CHECK(wouldEndAt > actedAt + 3000);
+        if (row.ends) {
+            const auto early = static_cast<long long>(wouldEndAt) - static_cast<long long>(endedAt);
+            MESSAGE(name << ": ended " << endedAt - actedAt << " ms after, " << early
+                         << " ms before the wait's end");
+            CHECK(endedAt < actedAt + 2000);
+            CHECK(ReadBytes("Score.txt") == "Ann made a score of 80\r\n"); // no save of its own
+        } else {
+            CHECK(endedAt + 200 >= wouldEndAt);
+            CHECK(WindowText(Shown::of(quiz.form->eUsersAnswer)) == "x"); // the fifth answer
+            CHECK(GetFileAttributesA("Score.txt") == INVALID_FILE_ATTRIBUTES);
+        }
+    }
+    CHECK(sessionMayEnd != FALSE);
 }
 
 int main(int argc, char** argv) {

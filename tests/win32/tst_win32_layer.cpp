@@ -3,6 +3,8 @@
 
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "../quiz/Win32Input.h"
+#include "Escaped.h"
+#include "TempCwd.h"
 
 #include "MelquizU1.h"
 #include "rtl/win32/Params.h"
@@ -12,6 +14,7 @@
 #include <doctest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -402,6 +405,101 @@ TEST_CASE("the close box ends the loop") {
     const int status = runLoop([&] { PostMessageA(quiz.window(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     CHECK(status == 0);
     CHECK(IsWindowVisible(quiz.window()) == FALSE);
+}
+
+TEST_CASE("answers and names in the ANSI code page keep their characters") {
+    // Typed: the characters as an input method hands them to an ANSI window, a double-byte one
+    // as WM_IME_CHAR with its lead byte above its second. Pasted: from the clipboard, Ctrl+V.
+    // Each is the fifth answer, which leaves the lower-cased answer in the box.
+    enum class TEntry { Typed, Pasted };
+    const struct {
+        UINT codePage;
+        const char* label;
+        std::string typed;
+        TEntry entry;
+        bool reminder;
+        std::string shown;
+    } rows[] = {
+        {1252, "a capital", "B", TEntry::Typed, false, "b"},
+        {1252, "an accented capital", "\xC9", TEntry::Pasted, false, "\xC9"},
+        {1251, "Cyrillic and a capital", "\xC6Q", TEntry::Typed, true, "\xC6q"},
+        {932, "katakana A, typed", "\x83\x41", TEntry::Typed, false, "\x83\x41"},
+        {932, "katakana KI, pasted", "\x83\x4C", TEntry::Pasted, false, "\x83\x4C"},
+        {932, "a capital and katakana A", "A\x83\x41", TEntry::Typed, true, "a\x83\x41"},
+        {932, "katakana from A to TO",
+         "\x83\x41\x83\x43\x83\x45\x83\x47\x83\x49\x83\x4A"
+         "\x83\x4C\x83\x4E\x83\x50\x83\x52\x83\x54\x83\x56\x83\x58\x83\x5A\x83\x5C\x83\x5E"
+         "\x83\x60\x83\x63\x83\x65\x83\x67",
+         TEntry::Pasted, true,
+         "\x83\x41\x83\x43\x83\x45\x83\x47\x83\x49\x83\x4A\x83\x4C\x83\x4E\x83\x50\x83\x52"
+         "\x83\x54\x83\x56\x83\x58\x83\x5A\x83\x5C\x83\x5E\x83\x60\x83\x63\x83\x65\x83\x67"},
+        {936, "second byte like a capital", "\x81\x41", TEntry::Typed, false, "\x81\x41"},
+        {936, "a capital between", "\x82\x41Z\xB1\xFB", TEntry::Pasted, true, "\x82\x41z\xB1\xFB"},
+        {949, "second byte like a capital", "\x81\x42", TEntry::Typed, false, "\x81\x42"},
+        {949, "a capital between", "\x81\x41M\xB0\xA2", TEntry::Pasted, true, "\x81\x41m\xB0\xA2"},
+    };
+    // The player's name in each code page: it reaches the name line and the score file whole.
+    const std::pair<UINT, std::string> names[] = {
+        {1252, "Zo\xEB"},          {1251, "\xC6\xE5\xED\xFF"}, {932, "\x83\x41\x83\x4C"},
+        {936, "\x81\x41\xB1\xFB"}, {949, "\x81\x41\xB0\xA2"},
+    };
+    std::string name = "Ann";
+    for (const auto& [codePage, inCodePage] : names) {
+        if (codePage == GetACP())
+            name = inCodePage;
+    }
+    int rowsRun = 0;
+    for (const auto& row : rows) {
+        if (row.codePage != GetACP())
+            continue;
+        ++rowsRun;
+        const std::string label = row.label;
+        CAPTURE(label);
+        TempCwd cwd;
+        InitParamsFromCommandLine("Melquiz.exe " + name);
+        TMelquizF1 form;
+        form.DoCreate();
+        form.Show();
+        Pump();
+        HWND box = Shown::of(form.eUsersAnswer);
+        CHECK(Escaped(WindowText(Shown::of(form.laUser))) == Escaped("User's name: " + name));
+        for (int i = 0; i < 4; ++i) {
+            PostKey(box, 'X');
+            PostKey(box, VK_RETURN);
+        }
+        TBoxCloser closer;
+        const int status = runLoop([&] {
+            if (row.entry == TEntry::Typed) {
+                for (std::size_t at = 0; at < row.typed.size(); ++at) {
+                    const auto lead = static_cast<unsigned char>(row.typed[at]);
+                    if (IsDBCSLeadByte(lead) != FALSE && at + 1 < row.typed.size()) {
+                        const auto second = static_cast<unsigned char>(row.typed[++at]);
+                        PostMessageA(box, WM_IME_CHAR, (lead << 8U) | second, 1);
+                    } else {
+                        PostMessageA(box, WM_CHAR, lead, 1);
+                    }
+                }
+                Pump();
+            } else {
+                REQUIRE(OpenClipboard(form.native().hwnd));
+                EmptyClipboard();
+                HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, row.typed.size() + 1);
+                std::memcpy(GlobalLock(copy), row.typed.c_str(), row.typed.size() + 1);
+                GlobalUnlock(copy);
+                SetClipboardData(CF_TEXT, copy);
+                CloseClipboard();
+                PostKey(box, 'V', {.ctrl = true});
+            }
+            PostKey(box, VK_RETURN);
+        });
+        CHECK(status == 0);
+        CHECK(closer.seen().size() == (row.reminder ? 1U : 0U));
+        CHECK(Escaped(WindowText(box)) == Escaped(row.shown));
+        const bool right = WindowText(Shown::of(form.laMessages)) == "Right! Good!"; // "b"
+        CHECK(Escaped(ReadBytes("Score.txt")) ==
+              Escaped(name + " made a score of " + (right ? "20" : "0") + "\r\n"));
+    }
+    CHECK(rowsRun > 0);
 }
 
 int main(int argc, char** argv) {

@@ -91,6 +91,7 @@ TEST_CASE("the process runs in the ANSI code page its test expects") {
 }
 
 TEST_CASE("characters and lower case in the ANSI code page") {
+    // lower: A to Z only (LowerCase); ansiLower: every letter the code page knows.
     const struct {
         UINT codePage;
         const char* label;
@@ -98,26 +99,59 @@ TEST_CASE("characters and lower case in the ANSI code page") {
         std::size_t count;
         std::size_t firstSize;
         std::string lower;
+        std::string ansiLower;
     } rows[] = {
-        {1252, "empty", "", 0, 0, ""},
-        {1252, "ASCII", "BerLIN b", 8, 1, "berlin b"},
-        {1252, "accented capitals", "\xC9\xC0\xD6\xDE", 4, 1, "\xE9\xE0\xF6\xFE"},
+        {1252, "empty", "", 0, 0, "", ""},
+        {1252, "ASCII", "BerLIN b", 8, 1, "berlin b", "berlin b"},
+        {1252, "accented capitals", "\xC9\xC0\xD6\xDE", 4, 1, "\xC9\xC0\xD6\xDE",
+         "\xE9\xE0\xF6\xFE"},
         {1252, "letters above 127 that are not Latin-1", "\x8A\x8C\x8E\x9F", 4, 1,
-         "\x9A\x9C\x9E\xFF"},
+         "\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"},
         {1252, "no case",
          "\xDF\xD7\xA9"
          "1@",
          5, 1,
          "\xDF\xD7\xA9"
+         "1@",
+         "\xDF\xD7\xA9"
          "1@"},
-        {1252, "a zero byte inside", std::string("A\0B", 3), 3, 1, std::string("a\0b", 3)},
-        {1251, "Cyrillic", "\xC6\xC8\xC2\xCE\xC9", 5, 1, "\xE6\xE8\xE2\xEE\xE9"},
-        {1251, "Cyrillic and Latin", "\xA8Q", 2, 1, "\xB8q"},
-        {932, "ASCII", "BerLIN", 6, 1, "berlin"},
-        {932, "double-byte character", "\x95\x5C", 1, 2, "\x95\x5C"},
-        {932, "second byte looks like a capital", "\x83\x41Q", 2, 2, "\x83\x41q"},
-        {932, "single-byte katakana", "\xB1\xB2", 2, 1, "\xB1\xB2"},
-        {932, "a lead byte alone at the end", "a\x95", 2, 1, "a\x95"},
+        {1252, "a zero byte inside", std::string("A\0B", 3), 3, 1, std::string("a\0b", 3),
+         std::string("a\0b", 3)},
+        {1251, "Cyrillic", "\xC6\xC8\xC2\xCE\xC9", 5, 1, "\xC6\xC8\xC2\xCE\xC9",
+         "\xE6\xE8\xE2\xEE\xE9"},
+        {1251, "Cyrillic and Latin", "\xA8Q", 2, 1, "\xA8q", "\xB8q"},
+        // Double-byte code pages: a lead byte and its second byte are one character, and a
+        // second byte between 0x41 and 0x5A is not a capital.
+        {932, "ASCII", "BerLIN", 6, 1, "berlin", "berlin"},
+        {932, "katakana A", "\x83\x41", 1, 2, "\x83\x41", "\x83\x41"},
+        {932, "katakana KI", "\x83\x4C", 1, 2, "\x83\x4C", "\x83\x4C"},
+        {932, "a capital, then katakana A", "A\x83\x41", 2, 1, "a\x83\x41", "a\x83\x41"},
+        {932, "katakana A, then a capital", "\x83\x41Q", 2, 2, "\x83\x41q", "\x83\x41q"},
+        {932, "second byte a backslash", "\x95\x5C", 1, 2, "\x95\x5C", "\x95\x5C"},
+        {932, "full-width capital A", "\x82\x60", 1, 2, "\x82\x60", "\x82\x81"},
+        {932, "single-byte katakana", "\xB1\xB2", 2, 1, "\xB1\xB2", "\xB1\xB2"},
+        {932, "a lead byte alone at the end", "A\x83", 2, 1, "a\x83", "a\x83"},
+        {936, "ASCII", "BerLIN", 6, 1, "berlin", "berlin"},
+        {936, "second bytes like capitals", "\x81\x41\x82\x41", 2, 2, "\x81\x41\x82\x41",
+         "\x81\x41\x82\x41"},
+        {936, "a capital between", "\x81\x41Z\xB1\xFB", 3, 2, "\x81\x41z\xB1\xFB",
+         "\x81\x41z\xB1\xFB"},
+        {936, "full-width capital A", "\xA3\xC1", 1, 2, "\xA3\xC1", "\xA3\xE1"},
+        {949, "ASCII", "BerLIN", 6, 1, "berlin", "berlin"},
+        {949, "second bytes like capitals", "\x81\x41\x81\x42", 2, 2, "\x81\x41\x81\x42",
+         "\x81\x41\x81\x42"},
+        {949, "a capital between",
+         "\x81\x43"
+         "B\xB0\xA2",
+         3, 2,
+         "\x81\x43"
+         "b\xB0\xA2",
+         "\x81\x43"
+         "b\xB0\xA2"},
+        {950, "second bytes like capitals", "\xA4\x41\xC9\x48", 2, 2, "\xA4\x41\xC9\x48",
+         "\xA4\x41\xC9\x48"},
+        {950, "a capital between", "\xA4\x41M\xA4\x40", 3, 2, "\xA4\x41m\xA4\x40",
+         "\xA4\x41m\xA4\x40"},
     };
     int rowsRun = 0;
     for (const auto& row : rows) {
@@ -128,7 +162,8 @@ TEST_CASE("characters and lower case in the ANSI code page") {
         CAPTURE(label);
         CHECK(CharCount(row.text) == row.count);
         CHECK(FirstCharSize(row.text) == row.firstSize);
-        CHECK(AnsiLowerCase(row.text) == row.lower);
+        CHECK(Escaped(LowerCase(row.text)) == Escaped(row.lower));
+        CHECK(Escaped(AnsiLowerCase(row.text)) == Escaped(row.ansiLower));
     }
     CHECK(rowsRun > 0);
 }

@@ -1,7 +1,8 @@
 // Prints every visible top-level window of the Wine prefix it runs in, each followed by its
 // child windows, one a line, tab-separated: kind (window or child), class, text, enabled (1/0),
 // and the rectangle as left,top,width,height (a window's on the screen, a child's in its
-// parent's client area). Text bytes outside printable ASCII, tab and backslash read \xHH.
+// parent's client area). Text bytes, in the ANSI code page it runs in, outside printable ASCII,
+// tab and backslash read \xHH.
 // The end-to-end tests read the quiz window back with it.
 #include "Escaped.h"
 
@@ -15,9 +16,13 @@ namespace {
 void print(const char* kind, HWND window, RECT rect) {
     char className[256] = "";
     GetClassNameA(window, className, sizeof className);
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    // Asked with WM_GETTEXT: GetWindowText gives another program's edit box as empty.
+    std::string text(4096, '\0');
+    DWORD_PTR copied = 0;
+    if (SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                            SMTO_ABORTIFHUNG, 2000, &copied) == 0)
+        copied = 0;
+    text.resize(copied);
     std::printf("%s\t%s\t%s\t%d\t%ld,%ld,%ld,%ld\n", kind, className, Escaped(text).c_str(),
                 IsWindowEnabled(window) ? 1 : 0, rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top);

@@ -1,6 +1,7 @@
 #include "rtl/Params.h"
 
 #include "rtl/CommandLine.h"
+#include "rtl/Text.h"
 #include "rtl/win32/Params.h"
 
 #include <windows.h>
@@ -14,16 +15,16 @@ std::vector<std::string>& params() {
     return list;
 }
 
-// Where the file name starts in a path: after its last separator, skipping the second bytes
-// of double-byte characters, which may look like a backslash.
-std::size_t fileNameStart(const std::string& path) {
+// Where the file name starts in a path: after its last separator. It goes by characters: the
+// second byte of a double-byte character may look like a backslash.
+std::size_t fileNameStart(std::string_view path) {
     std::size_t start = 0;
-    for (std::size_t at = 0; at < path.size(); ++at) {
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t size = FirstCharSize(path.substr(at));
         const char c = path[at];
-        if (c == '\\' || c == '/' || c == ':')
-            start = at + 1;
-        else if (IsDBCSLeadByte(static_cast<BYTE>(c)))
-            ++at;
+        at += size;
+        if (size == 1 && (c == '\\' || c == '/' || c == ':'))
+            start = at;
     }
     return start;
 }

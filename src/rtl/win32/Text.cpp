@@ -9,14 +9,23 @@ namespace {
 // and a second byte (932, 936, 949, 950), or UTF-8 when the system is set to use it.
 enum class TCodePageKind { SingleByte, DoubleByte, Utf8 };
 
-TCodePageKind codePageKind() {
-    const UINT codePage = GetACP();
-    if (codePage == CP_UTF8)
-        return TCodePageKind::Utf8;
-    CPINFO info{};
-    if (GetCPInfo(codePage, &info) && info.MaxCharSize == 2)
-        return TCodePageKind::DoubleByte;
-    return TCodePageKind::SingleByte;
+struct TCodePage {
+    UINT id;
+    TCodePageKind kind;
+};
+
+// The ANSI code page is the system's, fixed for the life of the process.
+const TCodePage& ansiCodePage() {
+    static const TCodePage codePage = [] {
+        const UINT id = GetACP();
+        if (id == CP_UTF8)
+            return TCodePage{id, TCodePageKind::Utf8};
+        CPINFO info{};
+        if (GetCPInfo(id, &info) && info.MaxCharSize == 2)
+            return TCodePage{id, TCodePageKind::DoubleByte};
+        return TCodePage{id, TCodePageKind::SingleByte};
+    }();
+    return codePage;
 }
 
 bool continuationByte(char c) {
@@ -24,12 +33,13 @@ bool continuationByte(char c) {
 }
 
 // Bytes of the character at the start of text, which is not empty.
-std::size_t charSize(std::string_view text, TCodePageKind kind) {
-    switch (kind) {
+std::size_t charSize(std::string_view text, const TCodePage& codePage) {
+    switch (codePage.kind) {
     case TCodePageKind::SingleByte:
         break;
     case TCodePageKind::DoubleByte:
-        if (text.size() > 1 && IsDBCSLeadByte(static_cast<BYTE>(text[0])))
+        // A lead byte and the byte after it are one character, whatever that byte looks like.
+        if (text.size() > 1 && IsDBCSLeadByteEx(codePage.id, static_cast<BYTE>(text[0])))
             return 2;
         break;
     case TCodePageKind::Utf8: {
@@ -44,17 +54,17 @@ std::size_t charSize(std::string_view text, TCodePageKind kind) {
 } // namespace
 
 std::size_t CharCount(std::string_view text) {
-    const TCodePageKind kind = codePageKind();
-    if (kind == TCodePageKind::SingleByte)
+    const TCodePage& codePage = ansiCodePage();
+    if (codePage.kind == TCodePageKind::SingleByte)
         return text.size();
     std::size_t count = 0;
     for (; !text.empty(); ++count)
-        text.remove_prefix(charSize(text, kind));
+        text.remove_prefix(charSize(text, codePage));
     return count;
 }
 
 std::size_t FirstCharSize(std::string_view text) {
-    return text.empty() ? 0 : charSize(text, codePageKind());
+    return text.empty() ? 0 : charSize(text, ansiCodePage());
 }
 
 std::string AnsiLowerCase(std::string_view text) {

@@ -1,10 +1,12 @@
 #include "vcl/win32/Announcer.h"
 
+#include "rtl/Text.h"
 #include "vcl/Form.h"
 #include "vcl/Label.h"
 #include "vcl/win32/Native.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 // How long a screen reader takes to say a message and the key echo before it, at a usual
@@ -15,11 +17,25 @@ constexpr ULONGLONG perCharacter = 70;
 // those); Windows 7 passes it on to no one.
 constexpr DWORD liveRegionChanged = 0x8019;
 
+// Whether the last character of a text, which is not empty, is a letter or a digit. It is
+// found by characters: the second byte of a double-byte character may look like one.
+bool endsAlphaNumeric(std::string_view text) {
+    std::string_view last = text;
+    while (FirstCharSize(last) < last.size())
+        last.remove_prefix(FirstCharSize(last));
+    if (last.size() == 1)
+        return IsCharAlphaNumericA(last.front()) != FALSE;
+    WCHAR wide[2]{};
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, last.data(), static_cast<int>(last.size()), wide, 2);
+    return length == 1 && IsCharAlphaNumericW(wide[0]) != FALSE;
+}
+
 // A message reads as sentences: each piece ends with its own punctuation or a full stop.
 void append(std::string& message, std::string piece) {
     if (piece.empty())
         return;
-    if (IsCharAlphaNumericA(piece.back()) != FALSE)
+    if (endsAlphaNumeric(piece))
         piece += '.';
     if (!message.empty())
         message += ' ';
@@ -101,7 +117,7 @@ void Announcer::deliver() {
         return;
     SetWindowTextA(region_, pending_.c_str());
     NotifyWinEvent(liveRegionChanged, region_, OBJID_CLIENT, CHILDID_SELF);
-    speakingUntil_ = GetTickCount64() + echoTime + perCharacter * pending_.size();
+    speakingUntil_ = GetTickCount64() + echoTime + perCharacter * CharCount(pending_);
     pending_.clear();
 }
 

@@ -52,8 +52,16 @@ bool screenReaderRunning() {
     return SystemParametersInfoA(SPI_GETSCREENREADER, 0, &running, 0) != FALSE && running != FALSE;
 }
 
+// What the window's frame and the system keys do: the close box, the system menu, Alt+F4.
+bool frameOrSystemKey(UINT message) {
+    return (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) ||
+           message == WM_SYSKEYDOWN || message == WM_SYSCHAR;
+}
+
 // A screen reader stops reading a window that has gone: the last message (the fifth answer's
-// verdict and score) is given time to be spoken, the windows still shown and taking no input.
+// verdict and score) is given time to be spoken, the windows still shown. They take no keys or
+// clicks meanwhile, but closing the window (close box, Alt+F4, the system menu, WM_CLOSE from
+// outside), the end of the session or a WM_QUIT still ends the program at once.
 void lingerWhileSpeaking() {
     if (!screenReaderRunning())
         return;
@@ -66,19 +74,41 @@ void lingerWhileSpeaking() {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait), QS_ALLINPUT);
         MSG message{};
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-            if (message.message != WM_QUIT && !isInput(message.message))
-                DispatchMessageA(&message);
+            if (message.message == WM_QUIT)
+                return; // a close or the session's end asked for it, or someone else did
+            if (isInput(message.message) && !frameOrSystemKey(message.message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
         }
     }
 }
 
+// A double-byte character reaches an ANSI window as two WM_CHARs, its lead byte first.
+bool secondByteNext = false;
+
+// Whether the message is one byte of a double-byte character: a lead byte, or the byte after it.
+bool partOfDoubleByteChar(const MSG& message) {
+    if (message.message != WM_CHAR)
+        return false;
+    if (secondByteNext) {
+        secondByteNext = false;
+        return true;
+    }
+    secondByteNext = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(message.wParam)) != FALSE;
+    return secondByteNext;
+}
 } // namespace
 
 void DispatchInLoop(MSG& message) {
     if (isInput(message.message) && Application().Terminated())
         return; // typed behind the request to end: not acted on
     HWND top = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (top != nullptr && IsForm(top) && IsDialogMessageA(top, &message) != FALSE)
+    // The dialog manager would take each byte of a double-byte character for a character of its
+    // own (Wine's converts the lead byte alone, to a middle dot): such a character, which no
+    // accelerator or dialog key can be, goes straight to its window.
+    if (top != nullptr && IsForm(top) && !partOfDoubleByteChar(message) &&
+        IsDialogMessageA(top, &message) != FALSE)
         return;
     TranslateMessage(&message);
     DispatchMessageA(&message);
@@ -101,8 +131,9 @@ int TApplication::Run() {
         }
         DispatchInLoop(message);
     }
-    lingerWhileSpeaking();
-    terminated_ = false; // the request has been carried out
+    if (terminated_)
+        lingerWhileSpeaking(); // only at the program's own end: not for someone else's WM_QUIT
+    terminated_ = false;       // the request has been carried out
     return status;
 }
 

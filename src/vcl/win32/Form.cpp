@@ -73,6 +73,13 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Application().Terminate();
         return 0;
     }
+    case WM_ENDSESSION:
+        // The session ends (logoff, shut-down): the program ends, as when its window is closed.
+        if (wParam != FALSE) {
+            ShowWindow(hwnd, SW_HIDE);
+            Application().Terminate();
+        }
+        return 0;
     default:
         break;
     }
