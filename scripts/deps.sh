@@ -4,12 +4,14 @@
 # What building and running the quiz needs.
 MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev librsvg2-bin fonts-liberation)
 # What the tests add: a virtual X screen, window managers and tools that act as a person would,
-# and a screen reader with the buses it talks over.
+# a screen reader with the buses it talks over, and file systems served through FUSE (a FAT image,
+# a mirror that refuses mode changes) with the ACL tools.
 MELQUIZ_TEST_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev strace
     xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon dbus-bin
     x11-xserver-utils imagemagick lintian
-    orca at-spi2-core python3-pyatspi dbus-x11)
+    orca at-spi2-core python3-pyatspi dbus-x11
+    fuse3 fusefat bindfs dosfstools acl)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
 # it, doctest for its tests, the locale sources for the code-page tests, the tools that make its
 # icon, xmodmap, which gives the end-to-end tests' keyboard an é, and NSIS and zip for the
