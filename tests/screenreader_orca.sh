@@ -150,9 +150,11 @@ question=$(question_in)
 [[ -n $question ]] || fail "no first question"
 
 echo "answers:"
-# A wrong answer: the verdict, the count, the score and the next question, in one message.
+# A wrong answer: the verdict, the count, the score and the next question, in one message. The
+# answer is heard once, as typed: the box, lower-cased to what it holds already, says nothing.
 type_answer '^notification No\.' x
 last_said_matches "^notification No\. Answer was: $(answer_to "$question")\. Qs Done 1\. Score 0\. $asking$"
+[[ $(grep -cx x <<<"$said") -eq 1 ]] || fail "the answer 'x' was not heard once"
 question=$(question_in)
 
 # A right one, typed as a capital.
