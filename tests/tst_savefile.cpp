@@ -197,11 +197,16 @@ class FuseMount {
 public:
     FuseMount(const QString& program, const QStringList& arguments, const QString& point)
         : point_(QDir(point).absolutePath()) {
-        if (const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC); fuse < 0) {
-            error_ = QString("FUSE is not usable here: /dev/fuse: ") + strerror(errno);
+        const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fuse < 0) {
+            const int error = errno;
+            // Debian's udev rule makes it 0666 for everyone; where no udev runs (a container)
+            // it stays the kernel's 0600, for root alone, until made 0666 by hand.
+            error_ = QString("FUSE is not usable here: /dev/fuse: ") + strerror(error) +
+                     (error == EACCES ? " (without udev: sudo chmod 0666 /dev/fuse)" : "");
             return;
-        } else
-            ::close(fuse);
+        }
+        ::close(fuse);
         const QString found = QStandardPaths::findExecutable(program);
         if (found.isEmpty()) {
             error_ = program + " is missing (scripts/test installs it)";
