@@ -151,10 +151,13 @@ question=$(question_in)
 
 echo "answers:"
 # A wrong answer: the verdict, the count, the score and the next question, in one message. The
-# answer is heard once, as typed: the box, lower-cased to what it holds already, says nothing.
-type_answer '^notification No\.' x
+# answer is heard once, as typed, and not again on Enter: the box, lower-cased to what it holds
+# already, says nothing. (Enter comes once the typing has been heard, or Orca may take the typed
+# text, reaching it behind the Enter key, for text the program put there.)
+press '^x$' xdotool type x
+press '^notification No\.' key Return
 last_said_matches "^notification No\. Answer was: $(answer_to "$question")\. Qs Done 1\. Score 0\. $asking$"
-[[ $(grep -cx x <<<"$said") -eq 1 ]] || fail "the answer 'x' was not heard once"
+! grep -qx x <<<"$said" || fail "the answer 'x' was said again on Enter"
 question=$(question_in)
 
 # A right one, typed as a capital.
