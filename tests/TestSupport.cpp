@@ -145,6 +145,8 @@ const char* SysCallName(TSysCall call) {
         return "Fchown";
     case TSysCall::Fchmod:
         return "Fchmod";
+    case TSysCall::Fgetxattr:
+        return "Fgetxattr";
     case TSysCall::Setxattr:
         return "Setxattr";
     case TSysCall::Removexattr:

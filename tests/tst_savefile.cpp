@@ -110,9 +110,8 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
     case TSysCall::Fchmod:
         // Refused by the file system: the new file, made with no bit the old one lacks, stands.
         return error == EPERM || error == EOPNOTSUPP;
-    case TSysCall::Removexattr:
-        // No ACLs to remove; or refused, and the file itself is written in place.
-        return error == EOPNOTSUPP || error == EPERM;
+    case TSysCall::Fgetxattr:
+        return error == EOPNOTSUPP; // a file system without ACLs: the new file has none
     case TSysCall::Open:
         if (done.refused)
             return false; // Score.txt itself, to be written in place
@@ -649,18 +648,26 @@ private slots:
         QTest::addColumn<bool>("fileAcl");    // Score.txt has an ACL
         QTest::addColumn<bool>("defaultAcl"); // the directory gives new files one
         QTest::addColumn<Route>("route");
-        QTest::newRow("an ACL") << true << false << Route::Unnamed;
-        QTest::newRow("an ACL, no unnamed files") << true << false << Route::Named;
-        QTest::newRow("no ACL, though new files get one") << false << true << Route::Unnamed;
+        QTest::addColumn<bool>("refused"); // the new file's ACL may not be set or removed
+        QTest::newRow("an ACL") << true << false << Route::Unnamed << false;
+        QTest::newRow("an ACL, no unnamed files") << true << false << Route::Named << false;
+        QTest::newRow("no ACL, though new files get one")
+            << false << true << Route::Unnamed << false;
         QTest::newRow("an ACL of its own, not the one new files get")
-            << true << true << Route::Named;
+            << true << true << Route::Named << false;
+        QTest::newRow("an ACL the new file may not get: written in place")
+            << true << false << Route::Unnamed << true;
+        QTest::newRow("no ACL, and the new file's may not go: written in place")
+            << false << true << Route::Named << true;
     }
     // A replaced file keeps its ACL, exactly: its named users, and the group's own rights, which
-    // its mode's group bits do not show (they show the ACL's mask). It gets none it did not have.
+    // its mode's group bits do not show (they show the ACL's mask). It gets none it did not have,
+    // and where the new file cannot be made so, the file itself is written.
     void aclIsKept() {
         QFETCH(bool, fileAcl);
         QFETCH(bool, defaultAcl);
         QFETCH(Route, route);
+        QFETCH(bool, refused);
         const ScopedUmask umask(022);
         WriteFile("Score.txt", oldScore);
         QCOMPARE(::chmod("Score.txt", 0640), 0);
@@ -676,8 +683,11 @@ private slots:
         const mode_t mode = modeOf("Score.txt");
         struct stat before {};
         QCOMPARE(::lstat("Score.txt", &before), 0);
-        const ScopedFaultHook fileSystem(
-            [route](TSysCall call) { return routeAnswer(route, call); });
+        const ScopedFaultHook fileSystem([route, refused](TSysCall call) {
+            if (refused && (call == TSysCall::Setxattr || call == TSysCall::Removexattr))
+                return EPERM;
+            return routeAnswer(route, call);
+        });
         QuizWindow quiz = answeredOnce();
         quiz.click("buSaveScore");
         QCOMPARE(ReadFile("Score.txt"), newScore);
@@ -685,7 +695,7 @@ private slots:
         QCOMPARE(modeOf("Score.txt"), mode);
         struct stat after {};
         QCOMPARE(::lstat("Score.txt", &after), 0);
-        QVERIFY(after.st_ino != before.st_ino); // replaced whole, not written in place
+        QCOMPARE(after.st_ino != before.st_ino, !refused); // replaced whole, or written in place
         QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
     }
 

@@ -162,10 +162,14 @@ bool carry(int fd, const TKept& kept) {
                 return false;
             fail(false);
         }
-    } else if (SysFremovexattr(fd, accessAcl) != 0 && errno != ENODATA && !withoutAcls(errno)) {
-        // One inherited from the directory's default ACL would be more than the file had.
-        if (errno == EPERM)
-            return false;
+    } else if (SysFgetxattr(fd, accessAcl, nullptr, 0) >= 0) {
+        // Inherited from the directory's default ACL: more than the file had.
+        if (SysFremovexattr(fd, accessAcl) != 0) {
+            if (refused(errno))
+                return false;
+            fail(false);
+        }
+    } else if (errno != ENODATA && !withoutAcls(errno)) {
         fail(false);
     }
     if (modeKept)

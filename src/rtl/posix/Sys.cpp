@@ -57,6 +57,10 @@ int SysFchmod(int fd, mode_t mode) {
     return injected(TSysCall::Fchmod) ? -1 : ::fchmod(fd, mode);
 }
 
+ssize_t SysFgetxattr(int fd, const char* attribute, void* value, std::size_t size) {
+    return injected(TSysCall::Fgetxattr) ? -1 : ::fgetxattr(fd, attribute, value, size);
+}
+
 int SysFsetxattr(int fd, const char* attribute, const void* value, std::size_t size) {
     return injected(TSysCall::Setxattr) ? -1 : ::fsetxattr(fd, attribute, value, size, 0);
 }

@@ -18,6 +18,7 @@ enum class TSysCall {
     Fstat,
     Fchown,
     Fchmod,
+    Fgetxattr,
     Setxattr,
     Removexattr,
     Write,
@@ -42,6 +43,7 @@ int SysOpenUnnamed(const char* directory, int flags, mode_t mode);
 int SysFstat(int fd, struct stat* info);
 int SysFchown(int fd, uid_t owner, gid_t group);
 int SysFchmod(int fd, mode_t mode);
+ssize_t SysFgetxattr(int fd, const char* attribute, void* value, std::size_t size);
 int SysFsetxattr(int fd, const char* attribute, const void* value, std::size_t size);
 int SysFremovexattr(int fd, const char* attribute);
 ssize_t SysWrite(int fd, const void* data, std::size_t size);
