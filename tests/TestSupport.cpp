@@ -137,8 +137,20 @@ const char* SysCallName(TSysCall call) {
         return "Open";
     case TSysCall::OpenUnnamed:
         return "OpenUnnamed";
+    case TSysCall::Getxattr:
+        return "Getxattr";
+    case TSysCall::Fstat:
+        return "Fstat";
+    case TSysCall::Fchown:
+        return "Fchown";
     case TSysCall::Fchmod:
         return "Fchmod";
+    case TSysCall::Fgetxattr:
+        return "Fgetxattr";
+    case TSysCall::Setxattr:
+        return "Setxattr";
+    case TSysCall::Removexattr:
+        return "Removexattr";
     case TSysCall::Write:
         return "Write";
     case TSysCall::Fsync:

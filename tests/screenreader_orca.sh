@@ -16,15 +16,8 @@ if [[ -z ${MELQUIZ_IN_SESSION:-} ]]; then
     MELQUIZ_WORK=$(mktemp -d)
     export MELQUIZ_WORK
     trap 'rm -rf "$MELQUIZ_WORK"' EXIT
-    # A mount namespace too, for the process namespace's own /proc. Its mounts are left as they
-    # are (unshare would make / private, which fails in a chroot, where / is no mount point); the
-    # /proc it mounts over is made a slave first, so that mount never reaches the host's.
-    # (A user namespace, which a plain user needs, makes every mount a slave by itself.)
-    as_root=()
-    [[ $(id -u) -eq 0 ]] || as_root=(--user --map-root-user)
-    isolate=(unshare "${as_root[@]}" --pid --fork --mount --propagation unchanged)
-    if "${isolate[@]}" true 2>/dev/null; then
-        "${isolate[@]}" env MELQUIZ_IN_SESSION=proc "$0" "$@"
+    if "$here/in_pid_namespace.sh" true 2>/dev/null; then
+        "$here/in_pid_namespace.sh" env MELQUIZ_IN_SESSION=1 dbus-run-session -- "$0" "$@"
     else
         # No namespace can be made here (a plain user in a chroot may make none), so Orca sees
         # this user's other Orcas: it would refuse to start beside one (it never ends one).
@@ -35,11 +28,6 @@ if [[ -z ${MELQUIZ_IN_SESSION:-} ]]; then
         env MELQUIZ_IN_SESSION=1 dbus-run-session -- "$0" "$@"
     fi
     exit
-fi
-if [[ $MELQUIZ_IN_SESSION == proc ]]; then
-    mount --make-rslave "$(findmnt -n -o TARGET --target /proc)"
-    mount -t proc proc /proc
-    exec env MELQUIZ_IN_SESSION=1 dbus-run-session -- "$0" "$@"
 fi
 if [[ -z ${MELQUIZ_IN_X:-} ]]; then
     export GSETTINGS_BACKEND=memory
@@ -187,9 +175,14 @@ question=$(question_in)
 [[ -n $question ]] || fail "no first question"
 
 echo "answers:"
-# A wrong answer: the verdict, the count, the score and the next question, in one message.
-type_answer '^notification No\.' x
+# A wrong answer: the verdict, the count, the score and the next question, in one message. The
+# answer is heard once, as typed, and not again on Enter: the box, lower-cased to what it holds
+# already, says nothing. (Enter comes once the typing has been heard, or Orca may take the typed
+# text, reaching it behind the Enter key, for text the program put there.)
+press '^x$' xdotool type x
+press '^notification No\.' key Return
 last_said_matches "^notification No\. Answer was: $(answer_to "$question")\. Qs Done 1\. Score 0\. $asking$"
+! grep -qx x <<<"$said" || fail "the answer 'x' was said again on Enter"
 question=$(question_in)
 
 # A right one, typed as a capital.

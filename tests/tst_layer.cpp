@@ -228,6 +228,47 @@ private slots:
         QCOMPARE(form->Edit.Text(), std::string()); // Alt+Q typed nothing
     }
 
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("repeat"); // held down: the key's repeats
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << false << 1;
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 1;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << 1;
+        QTest::newRow("held down: once") << int(Qt::Key_Return) << 0 << true << 1;
+        QTest::newRow("Alt+Enter: no") << int(Qt::Key_Return) << int(Qt::AltModifier) << false << 0;
+    }
+    // Enter presses a focused button as a click does, the handler seeing the button as sender.
+    void enterPressesTheFocusedButton() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, repeat);
+        QFETCH(int, clicks);
+        int seen = 0;
+        form->Button.OnClick = [&](TObject* Sender) {
+            QCOMPARE(Sender, &form->Button);
+            ++seen;
+        };
+        button()->setFocus();
+        const auto held = Qt::KeyboardModifiers(modifiers);
+        QTest::sendKeyEvent(QTest::KeyAction::Press, button(), Qt::Key(key), '\r', held);
+        for (int i = 0; repeat && i < 3; ++i) {
+            QKeyEvent again(QEvent::KeyPress, key, held, "\r", true);
+            QApplication::sendEvent(button(), &again);
+        }
+        QTest::sendKeyEvent(QTest::KeyAction::Release, button(), Qt::Key(key), '\r', held);
+        QCOMPARE(seen, clicks);
+        // In the edit box, Enter is the typed character's and presses nothing.
+        std::vector<int> typed;
+        form->Edit.OnKeyPress = [&](TObject*, char Key) { typed.push_back(Key); };
+        edit()->setFocus();
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QCOMPARE(typed, std::vector<int>{13});
+        QCOMPARE(seen, clicks);
+    }
+
     void labelSizesItselfToItsCaption() {
         QLabel* label = Child<QLabel>("TestForm", "Label");
         const std::string text = "A much longer caption than the label was laid out for";

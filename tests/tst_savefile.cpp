@@ -5,12 +5,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +24,9 @@ const QByteArray oldScore = "Old made a score of 80\r\n";
 const QByteArray newScore = "Ann made a score of 0\r\n";
 
 bool takesName(TSysCall call) {
-    return call == TSysCall::Lstat || call == TSysCall::Access || call == TSysCall::Open ||
-           call == TSysCall::OpenUnnamed || call == TSysCall::Link || call == TSysCall::Rename ||
-           call == TSysCall::Unlink;
+    return call == TSysCall::Lstat || call == TSysCall::Access || call == TSysCall::Getxattr ||
+           call == TSysCall::Open || call == TSysCall::OpenUnnamed || call == TSysCall::Link ||
+           call == TSysCall::Rename || call == TSysCall::Unlink;
 }
 
 // What the error box must say when `call` fails with `error`.
@@ -101,6 +105,13 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
     case TSysCall::OpenUnnamed:
     case TSysCall::Link:
         return true; // a named temporary file takes the unnamed one's place
+    case TSysCall::Getxattr:
+        return error == EOPNOTSUPP; // a file system without ACLs: the file has none
+    case TSysCall::Fchmod:
+        // Refused by the file system: the new file, made with no bit the old one lacks, stands.
+        return error == EPERM || error == EOPNOTSUPP;
+    case TSysCall::Fgetxattr:
+        return error == EOPNOTSUPP; // a file system without ACLs: the new file has none
     case TSysCall::Open:
         if (done.refused)
             return false; // Score.txt itself, to be written in place
@@ -132,6 +143,19 @@ mode_t modeOf(const char* path) {
     return ::lstat(path, &info) == 0 ? info.st_mode : 0;
 }
 
+// Sets the process's umask for the object's lifetime.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask)
+        : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
 // Fails the directory's sync, the fsync after the rename, with `error`.
 TFaultHook failingDirectorySync(int error) {
     return [error, renamed = false](TSysCall call) mutable {
@@ -139,6 +163,100 @@ TFaultHook failingDirectorySync(int error) {
         return renamed && call == TSysCall::Fsync ? error : 0;
     };
 }
+
+// Runs a tool (looked for in the system directories too, where mkfs.vfat lies) and returns
+// nothing, or what went wrong with what it said.
+QString runTool(const QString& tool, const QStringList& arguments) {
+    QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"});
+    if (program.isEmpty())
+        return tool + " is missing (scripts/test installs it)";
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return tool + " " + arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAll());
+    return {};
+}
+
+// The file's ACL as getfacl prints it, without the header that names the file.
+QString aclText(const QString& path) {
+    QProcess getfacl;
+    getfacl.start("getfacl", {"--omit-header", path});
+    getfacl.waitForFinished(10000);
+    return QString::fromLocal8Bit(getfacl.readAllStandardOutput());
+}
+
+// A FUSE file system served by `program ARGUMENTS... -f POINT` for the object's lifetime, made
+// the current directory meanwhile. Its server ends with this process, whatever ends it, and
+// unmounts on the way; the object unmounts it on leaving, failed test or not.
+class FuseMount {
+public:
+    FuseMount(const QString& program, const QStringList& arguments, const QString& point)
+        : point_(QDir(point).absolutePath()) {
+        const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fuse < 0) {
+            const int error = errno;
+            // Debian's udev rule makes it 0666 for everyone; where no udev runs (a container)
+            // it stays the kernel's 0600, for root alone, until made 0666 by hand.
+            error_ = QString("FUSE is not usable here: /dev/fuse: ") + strerror(error) +
+                     (error == EACCES ? " (without udev: sudo chmod 0666 /dev/fuse)" : "");
+            return;
+        }
+        ::close(fuse);
+        const QString found = QStandardPaths::findExecutable(program);
+        if (found.isEmpty()) {
+            error_ = program + " is missing (scripts/test installs it)";
+            return;
+        }
+        struct stat outside {};
+        if (!QDir().mkpath(point_) ||
+            ::stat(QFile::encodeName(point_).constData(), &outside) != 0) {
+            error_ = "no mount point " + point_;
+            return;
+        }
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        server_.start(found, QStringList(arguments) << "-f" << point_);
+        for (int waited = 0; waited < 10000; waited += 20) {
+            struct stat inside {};
+            if (::stat(QFile::encodeName(point_).constData(), &inside) == 0 &&
+                inside.st_dev != outside.st_dev) {
+                previous_ = QDir::currentPath();
+                mounted_ = QDir::setCurrent(point_);
+                return;
+            }
+            if (server_.waitForFinished(20))
+                break;
+        }
+        error_ =
+            program + " did not mount " + point_ + ": " + QString::fromLocal8Bit(server_.readAll());
+    }
+    ~FuseMount() {
+        if (!previous_.isEmpty())
+            QDir::setCurrent(previous_);
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        if (!runTool("fusermount3", {"-u", point_}).isEmpty())
+            runTool("fusermount3", {"-u", "-z", point_}); // lazily, if something still holds it
+        if (!server_.waitForFinished(10000))
+            server_.kill();
+    }
+    FuseMount(const FuseMount&) = delete;
+    FuseMount& operator=(const FuseMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const QString& error() const { return error_; }
+
+private:
+    QString point_;
+    QString previous_;
+    QString error_;
+    bool mounted_ = false;
+    QProcess server_;
+};
 
 } // namespace
 
@@ -217,15 +335,19 @@ private slots:
     }
     // Fails each system call of a save in turn: the box says why, the game goes on, and the
     // earlier file is untouched unless the new one was already in place or being written in place.
+    // The earlier file's mode has a bit that the umask takes from new files, to be set again.
     void faultSweep() {
         QFETCH(int, error);
         QFETCH(bool, existing);
         QFETCH(Route, route);
+        const ScopedUmask umask(022);
         for (int n = 1;; ++n) {
             for (const QString& entry : cwd->entries())
                 QVERIFY(QFile::remove(entry));
-            if (existing)
+            if (existing) {
                 WriteFile("Score.txt", oldScore);
+                QCOMPARE(::chmod("Score.txt", 0666), 0);
+            }
             QuizWindow quiz = answeredOnce();
             const int descriptors = openDescriptors();
             BoxCloser closer;
@@ -485,6 +607,205 @@ private slots:
         ::umask(previous);
         QCOMPARE(ReadFile("Score.txt"), newScore);
         QCOMPARE(int(modeOf("Score.txt") & 07777), mode);
+    }
+
+    void refusedModeChange_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("box"); // empty: saved
+        QTest::newRow("ENOSYS, as fusefat answers") << ENOSYS << "";
+        QTest::newRow("EPERM, as bindfs --chmod-deny answers") << EPERM << "";
+        QTest::newRow("EOPNOTSUPP") << EOPNOTSUPP << "";
+        QTest::newRow("EIO: the disk failed") << EIO << "I/O error 5.";
+    }
+    // Keeping the mode is best effort: where the file system will not set it, the new file keeps
+    // the mode it was made with, which has no bit the old one lacks (0666 less the umask's 022).
+    void refusedModeChange() {
+        QFETCH(int, error);
+        QFETCH(QString, box);
+        const ScopedUmask umask(022);
+        WriteFile("Score.txt", oldScore);
+        QCOMPARE(::chmod("Score.txt", 0666), 0);
+        QuizWindow quiz = answeredOnce();
+        BoxCloser closer;
+        {
+            const ScopedFaultHook fileSystem(
+                [error](TSysCall call) { return call == TSysCall::Fchmod ? error : 0; });
+            QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+        }
+        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        if (box.isEmpty()) {
+            QVERIFY(closer.seen().empty());
+            QCOMPARE(ReadFile("Score.txt"), newScore);
+            QCOMPARE(int(modeOf("Score.txt") & 07777), 0644);
+        } else {
+            QCOMPARE(closer.seen().size(), 1U);
+            QCOMPARE(closer.seen().front().text, box);
+            QCOMPARE(ReadFile("Score.txt"), oldScore);
+        }
+    }
+
+    void aclIsKept_data() {
+        QTest::addColumn<bool>("fileAcl");    // Score.txt has an ACL
+        QTest::addColumn<bool>("defaultAcl"); // the directory gives new files one
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<bool>("refused"); // the new file's ACL may not be set or removed
+        QTest::newRow("an ACL") << true << false << Route::Unnamed << false;
+        QTest::newRow("an ACL, no unnamed files") << true << false << Route::Named << false;
+        QTest::newRow("no ACL, though new files get one")
+            << false << true << Route::Unnamed << false;
+        QTest::newRow("an ACL of its own, not the one new files get")
+            << true << true << Route::Named << false;
+        QTest::newRow("an ACL the new file may not get: written in place")
+            << true << false << Route::Unnamed << true;
+        QTest::newRow("no ACL, and the new file's may not go: written in place")
+            << false << true << Route::Named << true;
+    }
+    // A replaced file keeps its ACL, exactly: its named users, and the group's own rights, which
+    // its mode's group bits do not show (they show the ACL's mask). It gets none it did not have,
+    // and where the new file cannot be made so, the file itself is written.
+    void aclIsKept() {
+        QFETCH(bool, fileAcl);
+        QFETCH(bool, defaultAcl);
+        QFETCH(Route, route);
+        QFETCH(bool, refused);
+        const ScopedUmask umask(022);
+        WriteFile("Score.txt", oldScore);
+        QCOMPARE(::chmod("Score.txt", 0640), 0);
+        if (const QString failed = runTool("setfacl", {"-m", "u:nobody:rw", "Score.txt"});
+            !failed.isEmpty())
+            QSKIP(qPrintable("the temporary directory's file system has no ACLs: " + failed));
+        if (!fileAcl)
+            QCOMPARE(runTool("setfacl", {"-b", "Score.txt"}), QString());
+        if (defaultAcl)
+            QCOMPARE(runTool("setfacl", {"-d", "-m", "u:daemon:rwx,g::rwx,o::rw", "."}), QString());
+        const QString acl = aclText("Score.txt");
+        QCOMPARE(acl.contains("user:nobody:rw-"), fileAcl);
+        const mode_t mode = modeOf("Score.txt");
+        struct stat before {};
+        QCOMPARE(::lstat("Score.txt", &before), 0);
+        const ScopedFaultHook fileSystem([route, refused](TSysCall call) {
+            if (refused && (call == TSysCall::Setxattr || call == TSysCall::Removexattr))
+                return EPERM;
+            return routeAnswer(route, call);
+        });
+        QuizWindow quiz = answeredOnce();
+        quiz.click("buSaveScore");
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QCOMPARE(aclText("Score.txt"), acl);
+        QCOMPARE(modeOf("Score.txt"), mode);
+        struct stat after {};
+        QCOMPARE(::lstat("Score.txt", &after), 0);
+        QCOMPARE(after.st_ino != before.st_ino, !refused); // replaced whole, or written in place
+        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+    }
+
+    // A file of two names is written in place: a new file would take Score.txt away from the
+    // other name, which would go on showing the old line.
+    void hardLinkedScoreFile() {
+        WriteFile("Score.txt", oldScore);
+        QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        QuizWindow quiz = answeredOnce();
+        quiz.click("buSaveScore");
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QCOMPARE(ReadFile("Kept.txt"), newScore);
+        struct stat score {};
+        QCOMPARE(::lstat("Score.txt", &score), 0);
+        QCOMPARE(score.st_nlink, nlink_t{2}); // still one file
+        QCOMPARE(cwd->entries(), (QStringList{"Kept.txt", "Score.txt"}));
+    }
+
+    void ownerIsKept_data() {
+        QTest::addColumn<int>("chownError"); // 0: the saver may give the file away
+        QTest::newRow("a saver who may give files away") << 0;
+        QTest::newRow("a saver who may not: written in place") << EPERM;
+    }
+    // Another user's file, saved by root (an administrator's run, say): replaced by a file that is
+    // that user's still, or written in place where the new file could not be given to them.
+    void ownerIsKept() {
+        QFETCH(int, chownError);
+        if (::geteuid() != 0)
+            QSKIP("a file of another user needs root to make");
+        WriteFile("Score.txt", oldScore);
+        QCOMPARE(::chown("Score.txt", 4242, 4343), 0);
+        QCOMPARE(::chmod("Score.txt", 0640), 0);
+        struct stat before {};
+        QCOMPARE(::lstat("Score.txt", &before), 0);
+        QuizWindow quiz = answeredOnce();
+        {
+            const ScopedFaultHook owner(
+                [chownError](TSysCall call) { return call == TSysCall::Fchown ? chownError : 0; });
+            quiz.click("buSaveScore");
+        }
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        struct stat after {};
+        QCOMPARE(::lstat("Score.txt", &after), 0);
+        QCOMPARE(after.st_ino != before.st_ino, chownError == 0);
+        QCOMPARE(after.st_uid, uid_t{4242});
+        QCOMPARE(after.st_gid, gid_t{4343});
+        QCOMPARE(int(after.st_mode & 07777), 0640);
+        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+    }
+
+    // A FAT file system (a USB stick) served through FUSE by fusefat, which has no modes to set
+    // (fchmod answers ENOSYS) and no unnamed files: saves replace Score.txt, and Quit ends the
+    // program once it has saved.
+    void fatFileSystem() {
+        QFile image("fat.img");
+        QVERIFY(image.open(QIODevice::WriteOnly) && image.resize(4 << 20));
+        image.close();
+        QCOMPARE(runTool("mkfs.vfat", {"fat.img"}), QString());
+        const FuseMount fat("fusefat", {"-o", "rw+", cwd->path() + "/fat.img"}, "fat");
+        QVERIFY2(fat.mounted(), qPrintable(fat.error()));
+        WriteFile("Score.txt", oldScore);
+        QuizWindow quiz = answeredOnce();
+        BoxCloser closer;
+        QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+        QVERIFY(closer.seen().empty());
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        quiz.answerRight();
+        QCOMPARE(ExecLoop([&] { quiz.click("buQuit"); }), 0);
+        QVERIFY(closer.seen().empty());
+        QCOMPARE(ReadFile("Score.txt"), QByteArray("Ann made a score of 20\r\n"));
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Score.txt"});
+    }
+
+    void modeChangeDenied_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("made as asked: replaced, with no more than the umask lets")
+            << QStringList{"--chmod-deny"} << 0664 << 0644 << true;
+        QTest::newRow("made 0666 whatever is asked: written in place")
+            << QStringList{"--chmod-deny", "--create-with-perms=0666"} << 0640 << 0640 << false;
+    }
+    // A directory mirrored by bindfs --chmod-deny, where fchmod answers EPERM: the save goes
+    // through, and no one may do more with Score.txt afterwards than before.
+    void modeChangeDenied() {
+        QFETCH(QStringList, options);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, replaced);
+        const ScopedUmask umask(022);
+        QVERIFY(QDir().mkdir("mirrored"));
+        WriteFile("mirrored/Score.txt", oldScore);
+        QCOMPARE(::chmod("mirrored/Score.txt", static_cast<mode_t>(before)), 0);
+        struct stat old {};
+        QCOMPARE(::lstat("mirrored/Score.txt", &old), 0);
+        const FuseMount mirror("bindfs", options << cwd->path() + "/mirrored", "mirror");
+        QVERIFY2(mirror.mounted(), qPrintable(mirror.error()));
+        QuizWindow quiz = answeredOnce();
+        BoxCloser closer;
+        QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+        QVERIFY(closer.seen().empty());
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QCOMPARE(int(modeOf("Score.txt") & 07777), after);
+        struct stat now {};
+        QCOMPARE(::lstat(qPrintable(cwd->path() + "/mirrored/Score.txt"), &now), 0);
+        QCOMPARE(now.st_ino != old.st_ino, replaced);
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Score.txt"});
     }
 
     void directorySyncFailure_data() {

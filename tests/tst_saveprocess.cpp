@@ -61,12 +61,13 @@ private slots:
         QTest::newRow("another's 0644 file: refused")
             << 01777 << true << 0644 << "File access denied." << false;
         QTest::newRow("the player's own file: replaced") << 01777 << false << 0640 << "" << true;
-        QTest::newRow("not sticky: another's 0666 file replaced")
-            << 0777 << true << 0666 << "" << true;
+        QTest::newRow("not sticky: another's 0666 file written in place, still theirs")
+            << 0777 << true << 0666 << "" << false;
     }
     // A shared directory such as /tmp or a classroom folder (mode 1777): a player may not rename
-    // over another user's file there, but may write into it where its mode allows. The player is
-    // a real unprivileged user here, in a process of its own.
+    // over another user's file there, but may write into it where its mode allows. Nor does a
+    // player who could rename over it: a new file would be the player's, not its owner's. The
+    // player is a real unprivileged user here, in a process of its own.
     void stickyDirectory() {
         QFETCH(int, directoryMode);
         QFETCH(bool, othersFile);
@@ -105,7 +106,8 @@ private slots:
         struct stat after {};
         QCOMPARE(::lstat("shared/Score.txt", &after), 0);
         QCOMPARE(after.st_ino != before.st_ino, replaced);
-        QCOMPARE(after.st_uid, replaced ? player : owner); // a replaced file is the saver's
+        QCOMPARE(after.st_uid, owner); // replaced or not, the file keeps its owner
+        QCOMPARE(after.st_gid, owner);
         QCOMPARE(int(after.st_mode & 07777), fileMode);
     }
 

@@ -1,7 +1,9 @@
 // Runs on a real X server (scripts/with-x): the key codes the answer box's handler receives for
-// real key strokes, sent through the X server by xdotool as a keyboard would send them.
+// real key strokes, and the keys that press a focused button, sent through the X server by
+// xdotool as a keyboard would send them.
 #include "TestSupport.h"
 
+#include "vcl/Button.h"
 #include "vcl/Edit.h"
 #include "vcl/Form.h"
 
@@ -18,9 +20,12 @@ public:
         : TForm("KeyForm") {
         SetBounds(100, 100, 300, 100);
         Edit.SetBounds(10, 10, 200, 21);
-        SetTabOrder({&Edit});
+        Button.SetBounds(10, 40, 75, 25);
+        Button.SetCaption("Save Score");
+        SetTabOrder({&Edit, &Button});
     }
     TEdit Edit{*this, "Edit"};
+    TButton Button{*this, "Button"};
 };
 
 bool xdotool(const QStringList& arguments) {
@@ -72,6 +77,33 @@ private slots:
         QTRY_VERIFY(!seen.empty() && seen.back() == 'z');
         seen.pop_back();
         QCOMPARE(seen, codes);
+    }
+
+    void keysPressTheFocusedButton_data() {
+        QTest::addColumn<QString>("key"); // xdotool's name for it
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Return") << "Return" << 1;
+        QTest::newRow("keypad Enter") << "KP_Enter" << 1;
+        QTest::newRow("Space") << "space" << 1;
+        QTest::newRow("Alt+Enter") << "alt+Return" << 0;
+    }
+    // Focused by Tab, the button is pressed by Enter, keypad Enter and Space, as a click does.
+    void keysPressTheFocusedButton() {
+        QFETCH(QString, key);
+        QFETCH(int, clicks);
+        int clicked = 0;
+        form->Button.OnClick = [&](TObject*) { ++clicked; };
+        QVERIFY(xdotool({"key", "Tab"}));
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr &&
+                    QApplication::focusWidget()->objectName() == "Button");
+        seen.clear();
+        QVERIFY(xdotool({"key", key}));
+        // Tab back to the box, and a letter there marks where the key's effects end.
+        QVERIFY(xdotool({"key", "Tab", "z"}));
+        QTRY_VERIFY(!seen.empty() && seen.back() == 'z');
+        QCOMPARE(seen, std::vector<int>{'z'}); // nothing reached the box before it
+        QCOMPARE(clicked, clicks);
+        form->Button.OnClick = nullptr;
     }
 };
 

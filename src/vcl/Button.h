@@ -11,6 +11,7 @@ public:
 
     void SetCaption(const std::string& caption);
 
-    // Pressed by mouse, by Space while focused, or by the caption's accelerator.
+    // Pressed by mouse, by Space or Enter (keypad Enter too) while focused, or by the caption's
+    // accelerator.
     TNotifyEvent OnClick;
 };

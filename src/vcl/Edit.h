@@ -17,8 +17,12 @@ public:
     TEdit(const TForm& owner, const std::string& name);
 
     std::string Text() const;
+    // Replaces the contents; a text the box already holds leaves it as it is.
     void SetText(const std::string& text);
 
     // Called for each typed character before the box acts on it.
     TKeyPressEvent OnKeyPress;
+
+private:
+    void SetShownText(const std::string& text); // each backend's own
 };

@@ -235,7 +235,7 @@ TEST_CASE("tab order and first focus") {
     CHECK(GetFocus() == Shown::of(f.eUsersAnswer));
 }
 
-TEST_CASE("buttons click by mouse, Space and accelerator") {
+TEST_CASE("buttons click by mouse, Space, Enter and accelerator") {
     Shown quiz;
     TMelquizF1& f = *quiz.form;
     int clicks = 0;
@@ -249,20 +249,30 @@ TEST_CASE("buttons click by mouse, Space and accelerator") {
     CHECK(sender == &f.buQuit);
     PostKey(Shown::of(f.buQuit), VK_SPACE);
     CHECK(clicks == 2);
-    // Alt+Q from the answer box, which types nothing.
-    SetFocus(Shown::of(f.eUsersAnswer));
-    PostKey(Shown::of(f.eUsersAnswer), 'Q', {.alt = true});
+    // Enter and keypad Enter press the focused button, as in Windows' own dialogs.
+    SetFocus(Shown::of(f.buQuit));
+    PostKey(Shown::of(f.buQuit), VK_RETURN);
     CHECK(clicks == 3);
+    PostKey(Shown::of(f.buQuit), VK_RETURN, {}, true);
+    CHECK(clicks == 4);
+    // In the answer box Enter is the answer's key, and presses no button.
+    SetFocus(Shown::of(f.eUsersAnswer));
+    PostKey(Shown::of(f.eUsersAnswer), VK_RETURN);
+    CHECK(clicks == 4);
+    CHECK(WindowText(Shown::of(f.laQsDone)) == "1");
+    // Alt+Q from the answer box, which types nothing.
+    PostKey(Shown::of(f.eUsersAnswer), 'Q', {.alt = true});
+    CHECK(clicks == 5);
     CHECK(WindowText(Shown::of(f.eUsersAnswer)).empty());
     // With a button focused, the plain letter presses it too, as in any Windows dialog.
     SetFocus(Shown::of(f.buQuit));
     PostKey(Shown::of(f.buQuit), 'Q');
-    CHECK(clicks == 4);
+    CHECK(clicks == 6);
     // A disabled button takes no click.
     f.buQuit.SetEnabled(false);
     PostClick(quiz.window(), Shown::of(f.buQuit));
     PostKey(Shown::of(f.eUsersAnswer), 'Q', {.alt = true});
-    CHECK(clicks == 4);
+    CHECK(clicks == 6);
 }
 
 TEST_CASE("the answer box's key codes") {

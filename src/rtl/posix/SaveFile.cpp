@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -94,14 +95,114 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-// Gives fd its mode, writes bytes and syncs them.
-void fill(int fd, std::string_view bytes, const std::optional<mode_t>& mode) {
-    if (mode && SysFchmod(fd, *mode) != 0)
+// What a replaced file carries, for its replacement to carry too.
+struct TKept {
+    mode_t mode = 0; // permission, set-id and sticky bits
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::optional<std::string> acl; // its access ACL as the kernel stores it, if it has one
+};
+
+constexpr const char* accessAcl = "system.posix_acl_access";
+
+// The answers of a file system that has no ACLs at all (FUSE ones say ENOSYS).
+bool withoutAcls(int error) {
+    return error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// The access ACL of the file `name`, which a mode alone cannot say: its named users and groups,
+// and the mask that its group bits show in place of the group's own rights.
+std::optional<std::string> aclOf(const std::string& name) {
+    for (;;) {
+        const ssize_t size = SysGetxattr(name.c_str(), accessAcl, nullptr, 0);
+        std::string acl(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        const ssize_t read =
+            size < 0 ? -1 : SysGetxattr(name.c_str(), accessAcl, acl.data(), acl.size());
+        if (read >= 0) {
+            acl.resize(static_cast<std::size_t>(read));
+            return acl;
+        }
+        if (errno == ENODATA || withoutAcls(errno))
+            return std::nullopt;
+        if (errno != ERANGE) // ERANGE: it grew meanwhile
+            fail(true);
+    }
+}
+
+// A change of owner, mode or ACL that the file system or the saver's rights do not allow.
+bool refused(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Gives the new file what the replaced one carries: owner and group, mode and ACL. Returns false
+// where that cannot be done, as the replacement would then hand the file to the saver, lose its
+// ACL or let more people in than before. The mode alone is kept as far as the file system lets:
+// the file was made with no bit the old one lacks, so a refused change leaves no more access.
+bool carry(int fd, const TKept& kept) {
+    struct stat made {};
+    if (SysFstat(fd, &made) != 0)
         fail(false);
+    if (made.st_uid != kept.owner || made.st_gid != kept.group) {
+        if (SysFchown(fd, kept.owner, kept.group) != 0) {
+            if (refused(errno))
+                return false;
+            fail(false);
+        }
+        made.st_mode &= ~mode_t{S_ISUID | S_ISGID}; // a change of owner clears them
+    }
+    bool modeKept = true;
+    if ((made.st_mode & 07777) != kept.mode && SysFchmod(fd, kept.mode) != 0) {
+        if (!refused(errno))
+            fail(false);
+        modeKept = false;
+    }
+    if (kept.acl) {
+        if (SysFsetxattr(fd, accessAcl, kept.acl->data(), kept.acl->size()) != 0) {
+            if (refused(errno))
+                return false;
+            fail(false);
+        }
+    } else if (SysFgetxattr(fd, accessAcl, nullptr, 0) >= 0) {
+        // Inherited from the directory's default ACL: more than the file had.
+        if (SysFremovexattr(fd, accessAcl) != 0) {
+            if (refused(errno))
+                return false;
+            fail(false);
+        }
+    } else if (errno != ENODATA && !withoutAcls(errno)) {
+        fail(false);
+    }
+    if (modeKept)
+        return true;
+    // A file system that makes files with modes of its own must not widen access either.
+    if (SysFstat(fd, &made) != 0)
+        fail(false);
+    return (made.st_mode & 0777 & ~kept.mode) == 0;
+}
+
+// Gives fd what a replaced file carries (`kept`; none for a new file or the file itself), writes
+// bytes and syncs them. Returns false, having written nothing, where `kept` cannot be carried.
+bool fill(int fd, std::string_view bytes, const TKept* kept) {
+    if (kept != nullptr && !carry(fd, *kept))
+        return false;
     writeAll(fd, bytes);
     if (SysFsync(fd) != 0)
         fail(false);
+    return true;
 }
+
+// The new file is made with no permission bit the replaced one lacks, even before its mode is
+// set, and even where it cannot be set.
+mode_t createMode(const TKept* kept) {
+    return kept != nullptr ? kept->mode & 0777 : 0666;
+}
+
+// How a new file beside `name` came out.
+enum class TNewFile {
+    Ready,      // whole and synced, under the temporary name
+    NotMade,    // errno set
+    CannotCarry // it could not carry what the replaced file carries, and is gone
+};
 
 // Names an unnamed file; without /proc, the kernel may still name it from the descriptor.
 int linkUnnamed(int fd, const char* path) {
@@ -114,44 +215,46 @@ int linkUnnamed(int fd, const char* path) {
 }
 
 // Writes the new file with no name in the directory, so that nothing is left behind if the
-// program dies meanwhile, and names it `temporary` once it is whole. Returns false, leaving
-// nothing, where the file system has no unnamed files or cannot name one.
-bool writeUnnamed(const std::string& name, std::string_view bytes,
-                  const std::optional<mode_t>& mode, std::string& temporary) {
-    TDescriptor file(SysOpenUnnamed(".", O_WRONLY | O_CLOEXEC, 0666));
+// program dies meanwhile, and names it `temporary` once it is whole. NotMade, leaving nothing,
+// where the file system has no unnamed files or cannot name one.
+TNewFile writeUnnamed(const std::string& name, std::string_view bytes, const TKept* kept,
+                      std::string& temporary) {
+    TDescriptor file(SysOpenUnnamed(".", O_WRONLY | O_CLOEXEC, createMode(kept)));
     if (file.Get() < 0)
-        return false;
-    fill(file.Get(), bytes, mode);
+        return TNewFile::NotMade;
+    if (!fill(file.Get(), bytes, kept))
+        return TNewFile::CannotCarry;
     if (withFreshName(name, temporary,
                       [&](const char* path) { return linkUnnamed(file.Get(), path); }) != 0)
-        return false;
+        return TNewFile::NotMade;
     TTemporaryName named(temporary);
     file.Close();
     named.Keep();
-    return true;
+    return TNewFile::Ready;
 }
 
-// Writes the new file under a hidden temporary name. Returns false, errno set, when that file
-// cannot be created.
-bool writeNamed(const std::string& name, std::string_view bytes, const std::optional<mode_t>& mode,
-                std::string& temporary) {
-    TDescriptor file(withFreshName(name, temporary, [](const char* path) {
-        return SysOpen(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+// Writes the new file under a hidden temporary name. NotMade when that file cannot be created.
+TNewFile writeNamed(const std::string& name, std::string_view bytes, const TKept* kept,
+                    std::string& temporary) {
+    TDescriptor file(withFreshName(name, temporary, [kept](const char* path) {
+        return SysOpen(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       createMode(kept));
     }));
     if (file.Get() < 0)
-        return false;
+        return TNewFile::NotMade;
     TTemporaryName named(temporary);
-    fill(file.Get(), bytes, mode);
+    if (!fill(file.Get(), bytes, kept))
+        return TNewFile::CannotCarry;
     file.Close();
     named.Keep();
-    return true;
+    return TNewFile::Ready;
 }
 
 void writeInPlace(const std::string& name, std::string_view bytes) {
     TDescriptor file(SysOpen(name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
     if (file.Get() < 0)
         fail(true);
-    fill(file.Get(), bytes, std::nullopt);
+    fill(file.Get(), bytes, nullptr);
     file.Close();
 }
 
@@ -203,16 +306,29 @@ void SaveFile(const std::string& name, std::string_view bytes) {
     const bool replacesFile = exists && S_ISREG(existing.st_mode);
     if (replacesFile && SysAccess(name.c_str(), W_OK) != 0)
         fail(true);
-    const std::optional<mode_t> keptMode =
-        replacesFile ? std::optional<mode_t>(existing.st_mode & 07777) : std::nullopt;
+    // A file of several names: a new file would take this name alone away from the others.
+    if (replacesFile && existing.st_nlink > 1) {
+        writeInPlace(name, bytes);
+        return;
+    }
+    std::optional<TKept> kept;
+    if (replacesFile)
+        kept = TKept{existing.st_mode & 07777, existing.st_uid, existing.st_gid, aclOf(name)};
+    const TKept* keep = kept ? &*kept : nullptr;
 
     std::string temporary;
-    if (!writeUnnamed(name, bytes, keptMode, temporary) &&
-        !writeNamed(name, bytes, keptMode, temporary)) {
+    TNewFile made = writeUnnamed(name, bytes, keep, temporary);
+    if (made == TNewFile::NotMade)
+        made = writeNamed(name, bytes, keep, temporary);
+    if (made == TNewFile::NotMade) {
         if (errno != EACCES || !replacesFile)
             fail(true);
         // A directory we may not add to, holding a file we may write: write that file in
         // place, as there is no other way to save.
+        writeInPlace(name, bytes);
+        return;
+    }
+    if (made == TNewFile::CannotCarry) { // the file itself keeps all it carries
         writeInPlace(name, bytes);
         return;
     }

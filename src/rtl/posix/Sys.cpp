@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio> // rename
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -32,6 +33,10 @@ int SysAccess(const char* path, int mode) {
     return injected(TSysCall::Access) ? -1 : ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }
 
+ssize_t SysGetxattr(const char* path, const char* attribute, void* value, std::size_t size) {
+    return injected(TSysCall::Getxattr) ? -1 : ::lgetxattr(path, attribute, value, size);
+}
+
 int SysOpen(const char* path, int flags, mode_t mode) {
     return injected(TSysCall::Open) ? -1 : ::open(path, flags, mode);
 }
@@ -40,8 +45,28 @@ int SysOpenUnnamed(const char* directory, int flags, mode_t mode) {
     return injected(TSysCall::OpenUnnamed) ? -1 : ::open(directory, flags | O_TMPFILE, mode);
 }
 
+int SysFstat(int fd, struct stat* info) {
+    return injected(TSysCall::Fstat) ? -1 : ::fstat(fd, info);
+}
+
+int SysFchown(int fd, uid_t owner, gid_t group) {
+    return injected(TSysCall::Fchown) ? -1 : ::fchown(fd, owner, group);
+}
+
 int SysFchmod(int fd, mode_t mode) {
     return injected(TSysCall::Fchmod) ? -1 : ::fchmod(fd, mode);
+}
+
+ssize_t SysFgetxattr(int fd, const char* attribute, void* value, std::size_t size) {
+    return injected(TSysCall::Fgetxattr) ? -1 : ::fgetxattr(fd, attribute, value, size);
+}
+
+int SysFsetxattr(int fd, const char* attribute, const void* value, std::size_t size) {
+    return injected(TSysCall::Setxattr) ? -1 : ::fsetxattr(fd, attribute, value, size, 0);
+}
+
+int SysFremovexattr(int fd, const char* attribute) {
+    return injected(TSysCall::Removexattr) ? -1 : ::fremovexattr(fd, attribute);
 }
 
 ssize_t SysWrite(int fd, const void* data, std::size_t size) {

@@ -12,9 +12,15 @@
 enum class TSysCall {
     Lstat,
     Access,
+    Getxattr,
     Open,
     OpenUnnamed,
+    Fstat,
+    Fchown,
     Fchmod,
+    Fgetxattr,
+    Setxattr,
+    Removexattr,
     Write,
     Fsync,
     Close,
@@ -29,10 +35,17 @@ void SetFaultHook(TFaultHook hook);
 
 int SysLstat(const char* path, struct stat* info);
 int SysAccess(const char* path, int mode); // for the effective user, as open would check
+// lgetxattr: an extended attribute of `path` itself, never of what a link points to
+ssize_t SysGetxattr(const char* path, const char* attribute, void* value, std::size_t size);
 int SysOpen(const char* path, int flags, mode_t mode = 0);
 // open with O_TMPFILE: a file in `directory` with no name until SysLinkat gives it one
 int SysOpenUnnamed(const char* directory, int flags, mode_t mode);
+int SysFstat(int fd, struct stat* info);
+int SysFchown(int fd, uid_t owner, gid_t group);
 int SysFchmod(int fd, mode_t mode);
+ssize_t SysFgetxattr(int fd, const char* attribute, void* value, std::size_t size);
+int SysFsetxattr(int fd, const char* attribute, const void* value, std::size_t size);
+int SysFremovexattr(int fd, const char* attribute);
 ssize_t SysWrite(int fd, const void* data, std::size_t size);
 int SysFsync(int fd);
 int SysClose(int fd); // closes fd even when a fault is injected, so nothing leaks

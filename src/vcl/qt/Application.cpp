@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cassert>
+#include <sys/stat.h>
 
 namespace {
 // Where fontconfig knows no face of the family asked for, it hands over a stand-in, and on a
@@ -25,6 +26,22 @@ void avoidTypewriterStandIn() {
         return;
     font.setFamilies({QStringLiteral("Liberation Sans")});
     QApplication::setFont(font);
+}
+
+// Where no session bus is known (a bare X server, a remote shell), D-Bus would start one of its
+// own for the accessibility bridge (X11 autolaunch), a dbus-daemon that outlives the program.
+// Screen readers work only in a desktop session, which always has a bus: in its environment, or
+// as the user's bus in the runtime directory, where D-Bus looks by itself. Elsewhere D-Bus is
+// told there is none.
+void launchNoSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (!runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &bus) == 0 &&
+        S_ISSOCK(bus.st_mode))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 // The program's icon for every window: the hicolor icon theme's copy, where packages install a
@@ -61,6 +78,7 @@ TApplication::TApplication(int argc, char** argv)
     static int qtArgc = 1;
     qtName = title_;
     qtArgv[0] = qtName.data();
+    launchNoSessionBus();
     native_->qt = std::make_unique<QApplication>(qtArgc, qtArgv);
     // The design's face is a Windows one; Liberation Sans has the same metrics, so the
     // layout's texts fit where fontconfig's default stand-in would be too wide.

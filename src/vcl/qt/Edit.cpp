@@ -84,6 +84,6 @@ std::string TEdit::Text() const {
     return FromQt(Widget<QLineEdit>(*this)->text());
 }
 
-void TEdit::SetText(const std::string& text) {
+void TEdit::SetShownText(const std::string& text) {
     Widget<QLineEdit>(*this)->setText(ToQt(text));
 }

@@ -5,7 +5,8 @@
 
 TButton::TButton(const TForm& owner, const std::string& name)
     : TControl(MakeControl(owner, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP), name) {
-    // The form hears BN_CLICKED, whether from the mouse, Space or the caption's accelerator.
+    // The form hears BN_CLICKED, whether from the mouse, Space, Enter or the caption's
+    // accelerator.
     native().onClick = [this] {
         Guard([this] {
             if (OnClick)

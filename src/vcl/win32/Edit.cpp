@@ -55,6 +55,6 @@ std::string TEdit::Text() const {
     return text;
 }
 
-void TEdit::SetText(const std::string& text) {
+void TEdit::SetShownText(const std::string& text) {
     SetWindowTextA(native().hwnd, text.c_str());
 }

@@ -45,6 +45,16 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         break;
+    case DM_GETDEFID: {
+        // Enter, which the dialog manager gives the default button: that is the focused
+        // button, as in Windows' own dialogs, so Enter presses it. Elsewhere there is none.
+        HWND focused = GetFocus();
+        for (const TControl::Native* control : form->controls) {
+            if (control->hwnd == focused && control->onClick)
+                return MAKELRESULT(GetDlgCtrlID(focused), DC_HASDEFID);
+        }
+        return 0;
+    }
     case WM_ACTIVATE:
         // A plain window forgets its focused control when it loses activation (to a message
         // box, say); keep it, and give it back on return.
