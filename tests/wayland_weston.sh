@@ -42,12 +42,13 @@ outer() {
     convert "$shot" -fill black -opaque 'srgb(32,64,96)' -trim -format '%wx%h%O' info: 2>/dev/null
 }
 
-# The same rectangle three times running: the window is up and settled.
+# The design's rectangle three times running: the window is up and settled. (A loaded machine
+# can show the window a while at its first size, before its frame is counted.)
 last='' same=0
 for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended" >&2; exit 1; }
     now=$(outer || true)
-    if [[ -n $now && $now == "$last" && $now != 1280x1024* ]]; then
+    if [[ ${now%%[+-]*} == 399x343 && $now == "$last" ]]; then
         ((++same >= 2)) && break
     else
         same=0
