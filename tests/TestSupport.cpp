@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QScreen>
 #include <QTimer>
@@ -96,22 +95,15 @@ int ExecLoop(const std::function<void()>& action, LoopEnd end, int timeoutMs) {
     return Application().Run();
 }
 
-TempCwd::TempCwd()
-    : previous_(QDir::currentPath()) {
-    QVERIFY(dir_.isValid());
-    QVERIFY(QDir::setCurrent(dir_.path()));
+QString PathOf(const TempCwd& cwd) {
+    return QFile::decodeName(cwd.path().c_str());
 }
 
-TempCwd::~TempCwd() {
-    QDir::setCurrent(previous_);
-    // Tests may leave the directory read-only; make it removable again.
-    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QStringList TempCwd::entries() const {
-    return QDir(dir_.path())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                   QDir::Name);
+QStringList EntriesOf(const TempCwd& cwd) {
+    QStringList names;
+    for (const std::string& name : cwd.entries())
+        names << QFile::decodeName(name.c_str());
+    return names;
 }
 
 QByteArray ReadFile(const QString& path) {

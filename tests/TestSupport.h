@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempCwd.h"
 #include "rtl/posix/Sys.h"
 #include "vcl/Application.h"
 
@@ -7,7 +8,6 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -92,20 +92,9 @@ enum class LoopEnd { Terminated, Any };
 int ExecLoop(const std::function<void()>& action, LoopEnd end = LoopEnd::Terminated,
              int timeoutMs = 20000);
 
-// A fresh empty directory made the current one for the object's lifetime.
-class TempCwd {
-public:
-    TempCwd();
-    ~TempCwd();
-    TempCwd(const TempCwd&) = delete;
-    TempCwd& operator=(const TempCwd&) = delete;
-    QString path() const { return dir_.path(); }
-    QStringList entries() const; // every name in it, hidden ones too
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
+// The temporary folder's path and names as Qt strings.
+QString PathOf(const TempCwd& cwd);
+QStringList EntriesOf(const TempCwd& cwd);
 
 QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& bytes);

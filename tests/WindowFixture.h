@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capitals.h"
 #include "MelquizU1.h"
 #include "TestSupport.h"
 #include "rtl/Random.h"
@@ -48,27 +49,22 @@ struct QuizWindow {
     void answerWrong() const { answer("x"); } // no city starts with x
     void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
 
-    // The accepted answer, from the question bank as the player reads it in the window's notes.
+    // The accepted answer, from the tests' own table of capitals.
     static QString RightAnswerFor(const QString& question) {
-        if (question.endsWith("England?") || question.endsWith("Peru?"))
-            return "l";
-        if (question.endsWith("Spain?"))
-            return "m";
-        if (question.endsWith("Germany?"))
-            return "b";
-        if (question.endsWith("USA?"))
-            return "w";
-        return "?";
+        return QString::fromStdString(::RightAnswerFor(question.toStdString()));
     }
 
     std::unique_ptr<TMelquizF1> form;
 };
 
 inline const QStringList& QuestionTexts() {
-    static const QStringList texts{
-        "What is the capital of England?", "What is the capital of Spain?",
-        "What is the capital of Germany?", "What is the capital of the USA?",
-        "What is the capital of Peru?"};
+    static const QStringList texts = [] {
+        QStringList list;
+        for (const TCapital& row : Capitals)
+            list << QString::fromUtf8(row.question.data(),
+                                      static_cast<qsizetype>(row.question.size()));
+        return list;
+    }();
     return texts;
 }
 

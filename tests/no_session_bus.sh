@@ -25,7 +25,9 @@ processes() {
 processes "$work/before"
 start_quiz "$work/game" Ann
 wait_for_focus "$id" || { echo "FAIL: the window got no keyboard focus" >&2; exit 1; }
-if pgrep -x dbus-daemon >/dev/null || pgrep -x dbus-launch >/dev/null; then
+# A bus started since (the window manager's own, which the X screen's set-up gives it, is older).
+processes "$work/running"
+if comm -13 "$work/before" "$work/running" | grep -Eq ' (dbus-daemon|dbus-launch)$'; then
     echo "FAIL: a session bus was started:" >&2
     ps -e -o pid,ppid,args >&2
     kill "$pid"

@@ -39,6 +39,7 @@ if [[ -z ${MELQUIZ_IN_X:-} ]]; then
     export MELQUIZ_AT_SPI_PID=$!
 fi
 source "$here/x_helpers.sh" # from here on, on a private X screen with openbox
+source "$here/capitals.sh"
 # Ended with the test, also where no process namespace ends them: the accessibility bus, Orca and
 # the program.
 end_session() {
@@ -133,16 +134,6 @@ last_said_matches() {
 }
 asking='What is the capital of [A-Za-z ]+\?'
 
-# The accepted answer to a question, as the window's notes tell the player.
-answer_to() {
-    city_of "$1" | cut -c1 | tr '[:upper:]' '[:lower:]'
-}
-city_of() {
-    case $1 in
-    *England*) echo London ;; *Spain*) echo Madrid ;; *Germany*) echo Berlin ;;
-    *USA*) echo Washington ;; *Peru*) echo Lima ;; *) fail "no such question: '$1'" ;;
-    esac
-}
 # The answer box's text as assistive technologies read it.
 answer_box_text() {
     /usr/bin/python3 - <<'EOF'

@@ -315,7 +315,7 @@ private:
         if (Application().Terminated() != model_.ended)
             return differs("the program", Application().Terminated() ? "ending" : "running",
                            model_.ended ? "ending" : "running");
-        const QStringList entries = cwd.entries();
+        const QStringList entries = EntriesOf(cwd);
         const QStringList expected = model_.file ? QStringList{"Score.txt"} : QStringList{};
         if (entries != expected)
             return differs("the directory", entries.join(' '), expected.join(' '));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
@@ -285,7 +286,7 @@ class TestSaveFile : public QObject {
         QCOMPARE(closer.seen().front().icon, QMessageBox::Critical);
         QCOMPARE(closer.seen().front().title, QString("tst_savefile"));
         QVERIFY(!quiz.button("buSaveScore")->isEnabled());
-        QCOMPARE(cwd->entries(), entries);
+        QCOMPARE(EntriesOf(*cwd), entries);
     }
 
 private slots:
@@ -312,7 +313,7 @@ private slots:
         quiz.answerRight();
         quiz.click("buSaveScore");
         QCOMPARE(ReadFile("Score.txt"), name + " made a score of 20\r\n");
-        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
     }
 
     void faultSweep_data() {
@@ -342,7 +343,7 @@ private slots:
         QFETCH(Route, route);
         const ScopedUmask umask(022);
         for (int n = 1;; ++n) {
-            for (const QString& entry : cwd->entries())
+            for (const QString& entry : EntriesOf(*cwd))
                 QVERIFY(QFile::remove(entry));
             if (existing) {
                 WriteFile("Score.txt", oldScore);
@@ -358,7 +359,7 @@ private slots:
             if (!fault.failed) { // past the last call: a clean save
                 QVERIFY(closer.seen().empty());
                 QCOMPARE(ReadFile("Score.txt"), newScore);
-                QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+                QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
                 QVERIFY2(n > 4, "a save makes at least four calls");
                 break;
             }
@@ -383,7 +384,7 @@ private slots:
                 existing || saved || done.renamed ? QStringList{"Score.txt"} : QStringList{};
             if (saved && call == TSysCall::Unlink)
                 entries.prepend(QString(".Score.txt.%1.").arg(::getpid()));
-            const QStringList actual = cwd->entries();
+            const QStringList actual = EntriesOf(*cwd);
             QCOMPARE(actual.size(), entries.size());
             for (int i = 0; i < entries.size(); ++i)
                 QVERIFY2(actual[i].startsWith(entries[i]), qPrintable(where + ": " + actual[i]));
@@ -425,7 +426,7 @@ private slots:
         QCOMPARE(linked, links);
         QCOMPARE(opened, unnamed ? 1 : 2); // the directory, and a named temporary file
         QCOMPARE(ReadFile("Score.txt"), newScore);
-        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
         QCOMPARE(openDescriptors(), descriptors);
     }
 
@@ -466,7 +467,7 @@ private slots:
         if (error.isEmpty()) {
             quiz.click("buSaveScore");
             QCOMPARE(ReadFile("Score.txt"), newScore);
-            QCOMPARE(cwd->entries(), entries);
+            QCOMPARE(EntriesOf(*cwd), entries);
         } else {
             expectFailedSave(quiz, error, entries);
             if (!existing.isEmpty())
@@ -512,7 +513,7 @@ private slots:
         QCOMPARE(closer.seen().size(), 1U);
         QCOMPARE(closer.seen().front().text, QString("Too many open files."));
         QVERIFY(!quiz.button("buSaveScore")->isEnabled());
-        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
         QCOMPARE(ReadFile("Score.txt"), oldScore);
     }
 
@@ -632,7 +633,7 @@ private slots:
                 [error](TSysCall call) { return call == TSysCall::Fchmod ? error : 0; });
             QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
         }
-        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
         if (box.isEmpty()) {
             QVERIFY(closer.seen().empty());
             QCOMPARE(ReadFile("Score.txt"), newScore);
@@ -696,7 +697,7 @@ private slots:
         struct stat after {};
         QCOMPARE(::lstat("Score.txt", &after), 0);
         QCOMPARE(after.st_ino != before.st_ino, !refused); // replaced whole, or written in place
-        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
     }
 
     // A file of two names is written in place: a new file would take Score.txt away from the
@@ -711,7 +712,7 @@ private slots:
         struct stat score {};
         QCOMPARE(::lstat("Score.txt", &score), 0);
         QCOMPARE(score.st_nlink, nlink_t{2}); // still one file
-        QCOMPARE(cwd->entries(), (QStringList{"Kept.txt", "Score.txt"}));
+        QCOMPARE(EntriesOf(*cwd), (QStringList{"Kept.txt", "Score.txt"}));
     }
 
     void ownerIsKept_data() {
@@ -743,7 +744,7 @@ private slots:
         QCOMPARE(after.st_uid, uid_t{4242});
         QCOMPARE(after.st_gid, gid_t{4343});
         QCOMPARE(int(after.st_mode & 07777), 0640);
-        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
     }
 
     // A FAT file system (a USB stick) served through FUSE by fusefat, which has no modes to set
@@ -754,7 +755,7 @@ private slots:
         QVERIFY(image.open(QIODevice::WriteOnly) && image.resize(4 << 20));
         image.close();
         QCOMPARE(runTool("mkfs.vfat", {"fat.img"}), QString());
-        const FuseMount fat("fusefat", {"-o", "rw+", cwd->path() + "/fat.img"}, "fat");
+        const FuseMount fat("fusefat", {"-o", "rw+", PathOf(*cwd) + "/fat.img"}, "fat");
         QVERIFY2(fat.mounted(), qPrintable(fat.error()));
         WriteFile("Score.txt", oldScore);
         QuizWindow quiz = answeredOnce();
@@ -793,7 +794,7 @@ private slots:
         QCOMPARE(::chmod("mirrored/Score.txt", static_cast<mode_t>(before)), 0);
         struct stat old {};
         QCOMPARE(::lstat("mirrored/Score.txt", &old), 0);
-        const FuseMount mirror("bindfs", options << cwd->path() + "/mirrored", "mirror");
+        const FuseMount mirror("bindfs", options << PathOf(*cwd) + "/mirrored", "mirror");
         QVERIFY2(mirror.mounted(), qPrintable(mirror.error()));
         QuizWindow quiz = answeredOnce();
         BoxCloser closer;
@@ -802,7 +803,7 @@ private slots:
         QCOMPARE(ReadFile("Score.txt"), newScore);
         QCOMPARE(int(modeOf("Score.txt") & 07777), after);
         struct stat now {};
-        QCOMPARE(::lstat(qPrintable(cwd->path() + "/mirrored/Score.txt"), &now), 0);
+        QCOMPARE(::lstat(qPrintable(PathOf(*cwd) + "/mirrored/Score.txt"), &now), 0);
         QCOMPARE(now.st_ino != old.st_ino, replaced);
         QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Score.txt"});
@@ -830,7 +831,7 @@ private slots:
                 status = ExecLoop([&] { quiz.click("buQuit"); });
             }
             QCOMPARE(ReadFile("Score.txt"), newScore);
-            QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+            QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
             QVERIFY(!quiz.button("buSaveScore")->isEnabled());
             if (box.isEmpty()) {
                 QCOMPARE(status, 0);
@@ -882,14 +883,14 @@ private slots:
         struct Unmount {
             ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
             std::string path;
-        } unmount{(cwd->path() + "/Score.txt").toStdString()};
+        } unmount{(PathOf(*cwd) + "/Score.txt").toStdString()};
         QuizWindow quiz = answeredOnce();
         BoxCloser closer;
         QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
         QVERIFY(closer.seen().empty());
         QVERIFY(!quiz.button("buSaveScore")->isEnabled());
         QCOMPARE(ReadFile("Score.txt"), newScore);
-        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
         QCOMPARE(ReadFile(volume), newScore);
     }
 
@@ -899,7 +900,7 @@ private slots:
         WithoutRootOverride asPlayer;
         quiz.click("buSaveScore");
         QVERIFY(!quiz.button("buSaveScore")->isEnabled());
-        QCOMPARE(ReadFile(cwd->path() + "/Score.txt"), newScore);
+        QCOMPARE(ReadFile(PathOf(*cwd) + "/Score.txt"), newScore);
     }
 };
 

@@ -80,7 +80,7 @@ private slots:
         constexpr uid_t other = 4242;
         QCOMPARE(::chmod(".", 0755), 0); // the player may reach the shared directory
         // A copy the player may run, wherever the build lies.
-        const QString program = cwd->path() + "/savefile_child";
+        const QString program = PathOf(*cwd) + "/savefile_child";
         QVERIFY(QFile::copy(SAVEFILE_CHILD, program));
         QCOMPARE(::chmod(qPrintable(program), 0755), 0);
         QVERIFY(QDir().mkdir("shared"));
@@ -146,7 +146,7 @@ private slots:
             QCOMPARE(ReadFile("Score.txt"), oldScore);
         }
         for (int n = 1;; ++n) {
-            for (const QString& entry : cwd->entries())
+            for (const QString& entry : EntriesOf(*cwd))
                 QVERIFY(QFile::remove(entry));
             WriteFile("Score.txt", oldScore);
             ChildPlayer child(SAVEFILE_CHILD, options + std::initializer_list<std::string>{
@@ -167,8 +167,8 @@ private slots:
             QVERIFY2(child.readToEnd().isEmpty(), qPrintable(where));
             QVERIFY2(child.wait() == outside, qPrintable(where));
             QCOMPARE(ReadFile("Score.txt"), newScore);
-            QVERIFY2(cwd->entries() == QStringList{"Score.txt"},
-                     qPrintable(where + ": " + cwd->entries().join(' ')));
+            QVERIFY2(EntriesOf(*cwd) == QStringList{"Score.txt"},
+                     qPrintable(where + ": " + EntriesOf(*cwd).join(' ')));
         }
     }
 
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), SIGKILL);
         QCOMPARE(ReadFile("Score.txt"), oldScore);
-        QCOMPARE(cwd->entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(*cwd), QStringList{"Score.txt"});
     }
 
     void signalMeetsItsDisposition_data() {

@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), quiz.button("buSaveScore"));
         QTest::keyClick(quiz.button("buSaveScore"), Qt::Key_Space);
         QVERIFY(!quiz.button("buSaveScore")->isEnabled());
-        QCOMPARE(cwd.entries(), QStringList{"Score.txt"});
+        QCOMPARE(EntriesOf(cwd), QStringList{"Score.txt"});
         // Alt+Q quits from anywhere in the window.
         const int status = ExecLoop([&] {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);

@@ -5,6 +5,8 @@
 // One implementation per backend (QtDriver.cpp, Win32Driver.cpp), so the quiz's own tests
 // (tst_quiz.cpp) are written once and run on both.
 
+#include "../Capitals.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,8 +64,6 @@ public:
     // While set, every system call of a save fails as `fault` would.
     void failSaves(bool fail, TSaveFault fault = TSaveFault::AccessDenied);
     static std::string FaultText(TSaveFault fault); // what the error box then says
-
-    static std::string RightAnswerFor(const std::string& question);
 
     struct Backend;
 

@@ -3,66 +3,24 @@
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "QuizDriver.h"
 
+#include "../Capitals.h"
+#include "../TempCwd.h"
+
 #include "rtl/Random.h"
 #include "vcl/Application.h"
 
 #include <doctest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 const std::string germany = "What is the capital of Germany?";
 const std::string reminder = "For debugging, the \"right\" answers have been set to just the "
                              "first letter of the real answer. And lower case will do.";
-const std::vector<std::string> questionTexts{
-    "What is the capital of England?", "What is the capital of Spain?",
-    "What is the capital of Germany?", "What is the capital of the USA?",
-    "What is the capital of Peru?"};
-
-bool isQuestion(const std::string& text) {
-    return std::find(questionTexts.begin(), questionTexts.end(), text) != questionTexts.end();
-}
-
-// A fresh empty directory made the current one for the object's lifetime.
-class TempCwd {
-public:
-    TempCwd()
-        : previous_(fs::current_path()) {
-        std::random_device random;
-        do {
-            path_ = fs::temp_directory_path() / ("melquiz-quiz-" + std::to_string(random()));
-        } while (!fs::create_directory(path_));
-        fs::current_path(path_);
-    }
-    ~TempCwd() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    TempCwd(const TempCwd&) = delete;
-    TempCwd& operator=(const TempCwd&) = delete;
-
-    std::vector<std::string> entries() const { // every name in it, sorted
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path previous_;
-    fs::path path_;
-};
 
 std::string readFile(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
@@ -97,22 +55,6 @@ std::string boxTexts(const QuizDriver& quiz) {
     return texts;
 }
 } // namespace
-
-std::string QuizDriver::RightAnswerFor(const std::string& question) {
-    auto endsWith = [&](const std::string& end) {
-        return question.size() >= end.size() &&
-               question.compare(question.size() - end.size(), end.size(), end) == 0;
-    };
-    if (endsWith("England?") || endsWith("Peru?"))
-        return "l";
-    if (endsWith("Spain?"))
-        return "m";
-    if (endsWith("Germany?"))
-        return "b";
-    if (endsWith("USA?"))
-        return "w";
-    return "?";
-}
 
 TEST_CASE("one answer") {
     struct Row {
@@ -150,7 +92,7 @@ TEST_CASE("one answer") {
             CHECK(quiz->caption("laQsDone") == "1");
             CHECK(quiz->enabled("buSaveScore"));
             // The next question is armed.
-            CHECK(isQuestion(quiz->question()));
+            CHECK(IsQuestion(quiz->question()));
             CHECK(quiz->answerText().empty());
             CHECK(quiz->enabled("eUsersAnswer"));
             CHECK(cwd.entries().empty()); // answering saves nothing
@@ -336,7 +278,7 @@ TEST_CASE("start-up state") {
         SUBCASE(row.name) {
             QuizDriver quiz(row.arguments);
             CHECK(quiz.caption("laUser") == row.nameLine);
-            CHECK(isQuestion(quiz.question()));
+            CHECK(IsQuestion(quiz.question()));
             CHECK(quiz.caption("laQsDone") == "0");
             CHECK(quiz.caption("laScore") == "0");
             CHECK(quiz.caption("laMessages").empty());

@@ -10,6 +10,7 @@
 # full-disk mounts a small tmpfs, so it needs root; without it the test is skipped (77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../capitals.sh"
 scenario=$1
 [[ $scenario != full-disk || $(id -u) -eq 0 ]] || { echo "mounting a tmpfs needs root: skipped"; exit 77; }
 [[ -n ${MELQUIZ_IN_WINE_X:-} ]] || exec "$here/with_wine_x.sh" "$0" "$@"
@@ -84,10 +85,9 @@ expect_exit() {
 
 # The right answer to the question on show: the capital's first letter.
 right_answer() {
-    case $(control 32 64) in
-    *England*) echo l ;; *Spain*) echo m ;; *Germany*) echo b ;; *USA*) echo w ;; *Peru*) echo l ;;
-    *) fail "unknown question: $(control 32 64)" ;;
-    esac
+    local question
+    question=$(control 32 64)
+    answer_to "$question" || fail "unknown question: $question"
 }
 
 # Types ANSWER and Enter; for answers 1 to 4 waits for the count to read N.

@@ -3,8 +3,10 @@
 // caught by a WinEvent hook as a screen reader catches it.
 
 #define DOCTEST_CONFIG_IMPLEMENT
+#include "../Capitals.h"
+#include "../TempCwd.h"
 #include "../quiz/Win32Input.h"
-#include "TempCwd.h"
+#include "FileBytes.h"
 
 #include "MelquizU1.h"
 #include "rtl/win32/Params.h"
@@ -144,17 +146,7 @@ struct Shown {
     HWND window() const { return form->native().hwnd; }
     HWND region() const { return form->native().announcer.region(); }
     static HWND of(const TControl& control) { return control.native().hwnd; }
-    std::string rightAnswer() const {
-        const std::string question = WindowText(of(form->laQuestion));
-        const std::string country = question.substr(question.rfind(' ') + 1);
-        const std::pair<const char*, const char*> capitals[] = {
-            {"England?", "l"}, {"Spain?", "m"}, {"Germany?", "b"}, {"USA?", "w"}, {"Peru?", "l"}};
-        for (const auto& [name, first] : capitals) {
-            if (country == name)
-                return first;
-        }
-        return "?" + country;
-    }
+    std::string rightAnswer() const { return RightAnswerFor(WindowText(of(form->laQuestion))); }
     void answer(const std::string& text) {
         for (const char ch : text)
             PostKey(of(form->eUsersAnswer), static_cast<UINT>(VkKeyScanA(ch) & 0xFF));

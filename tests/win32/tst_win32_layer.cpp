@@ -2,9 +2,10 @@
 // layout, fonts and tab order, the answer box's key codes, buttons, message boxes and the guard.
 
 #define DOCTEST_CONFIG_IMPLEMENT
+#include "../TempCwd.h"
 #include "../quiz/Win32Input.h"
 #include "Escaped.h"
-#include "TempCwd.h"
+#include "FileBytes.h"
 
 #include "MelquizU1.h"
 #include "rtl/win32/Params.h"

@@ -1,5 +1,5 @@
+#include "../TempCwd.h"
 #include "Escaped.h"
-#include "TempCwd.h"
 
 #include "rtl/InOutError.h"
 #include "rtl/Params.h"
@@ -7,6 +7,7 @@
 #include "rtl/win32/Params.h"
 
 #include <doctest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,5 @@
-#include "TempCwd.h"
+#include "../TempCwd.h"
+#include "FileBytes.h"
 
 #include "rtl/InOutError.h"
 #include "rtl/SaveFile.h"
