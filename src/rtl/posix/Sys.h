@@ -10,7 +10,7 @@
 
 // Thin wrappers over the system calls that saving a file makes. Each behaves as the call it
 // wraps (-1 and errno on failure); tests can make any of them fail through the fault hook, with
-// an errno value.
+// an errno value. OpenUnnamed and the *xattr ones are Linux's calls beyond POSIX (below).
 
 enum class TSysCall {
     Lstat,
@@ -48,7 +48,8 @@ int SysUnlink(const char* path);
 
 // What POSIX leaves to each system: rtl/linux/Sys.cpp on Linux; elsewhere rtl/posix/NoExtras.cpp,
 // which has none of it (no unnamed files, no ACLs, the program's file unknown), and a save still
-// works: through a named temporary file, carrying owner and mode.
+// works: through a named temporary file, carrying owner and mode. A system with ACLs needs its
+// own, or a replaced file loses its ACL and may take the directory's default one.
 
 // A file in `directory` with no name until SysLinkUnnamed gives it one (O_TMPFILE); -1 and
 // EOPNOTSUPP (or the file system's own refusal) where there are none.
