@@ -103,30 +103,14 @@ struct TKept {
     std::optional<std::string> acl; // its access ACL as the kernel stores it, if it has one
 };
 
-constexpr const char* accessAcl = "system.posix_acl_access";
-
-// The answers of a file system that has no ACLs at all (FUSE ones say ENOSYS).
-bool withoutAcls(int error) {
-    return error == EOPNOTSUPP || error == ENOSYS;
-}
-
 // The access ACL of the file `name`, which a mode alone cannot say: its named users and groups,
 // and the mask that its group bits show in place of the group's own rights.
 std::optional<std::string> aclOf(const std::string& name) {
-    for (;;) {
-        const ssize_t size = SysGetxattr(name.c_str(), accessAcl, nullptr, 0);
-        std::string acl(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-        const ssize_t read =
-            size < 0 ? -1 : SysGetxattr(name.c_str(), accessAcl, acl.data(), acl.size());
-        if (read >= 0) {
-            acl.resize(static_cast<std::size_t>(read));
-            return acl;
-        }
-        if (errno == ENODATA || withoutAcls(errno))
-            return std::nullopt;
-        if (errno != ERANGE) // ERANGE: it grew meanwhile
-            fail(true);
-    }
+    std::string acl;
+    const int found = SysReadAcl(name.c_str(), acl);
+    if (found < 0)
+        fail(true);
+    return found > 0 ? std::optional<std::string>(std::move(acl)) : std::nullopt;
 }
 
 // A change of owner, mode or ACL that the file system or the saver's rights do not allow.
@@ -157,20 +141,20 @@ bool carry(int fd, const TKept& kept) {
         modeKept = false;
     }
     if (kept.acl) {
-        if (SysFsetxattr(fd, accessAcl, kept.acl->data(), kept.acl->size()) != 0) {
+        if (SysWriteAcl(fd, *kept.acl) != 0) {
             if (refused(errno))
                 return false;
             fail(false);
         }
-    } else if (SysFgetxattr(fd, accessAcl, nullptr, 0) >= 0) {
+    } else if (const int inherited = SysHasAcl(fd); inherited != 0) {
+        if (inherited < 0)
+            fail(false);
         // Inherited from the directory's default ACL: more than the file had.
-        if (SysFremovexattr(fd, accessAcl) != 0) {
+        if (SysRemoveAcl(fd) != 0) {
             if (refused(errno))
                 return false;
             fail(false);
         }
-    } else if (errno != ENODATA && !withoutAcls(errno)) {
-        fail(false);
     }
     if (modeKept)
         return true;
@@ -204,16 +188,6 @@ enum class TNewFile {
     CannotCarry // it could not carry what the replaced file carries, and is gone
 };
 
-// Names an unnamed file; without /proc, the kernel may still name it from the descriptor.
-int linkUnnamed(int fd, const char* path) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (SysLinkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    if (errno != ENOENT)
-        return -1;
-    return SysLinkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH);
-}
-
 // Writes the new file with no name in the directory, so that nothing is left behind if the
 // program dies meanwhile, and names it `temporary` once it is whole. NotMade, leaving nothing,
 // where the file system has no unnamed files or cannot name one.
@@ -225,7 +199,7 @@ TNewFile writeUnnamed(const std::string& name, std::string_view bytes, const TKe
     if (!fill(file.Get(), bytes, kept))
         return TNewFile::CannotCarry;
     if (withFreshName(name, temporary,
-                      [&](const char* path) { return linkUnnamed(file.Get(), path); }) != 0)
+                      [&](const char* path) { return SysLinkUnnamed(file.Get(), path); }) != 0)
         return TNewFile::NotMade;
     TTemporaryName named(temporary);
     file.Close();

@@ -7,14 +7,8 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <vector>
 
 namespace {
-std::vector<std::string>& params() {
-    static std::vector<std::string> list;
-    return list;
-}
-
 // Where the file name starts in a path: after its last separator. It goes by characters: the
 // second byte of a double-byte character may look like a backslash.
 std::size_t fileNameStart(std::string_view path) {
@@ -37,18 +31,7 @@ void InitParams(int /*argc*/, const char* const* /*argv*/) {
 }
 
 void InitParamsFromCommandLine(std::string_view commandLine) {
-    params() = SplitCommandLine(commandLine);
-}
-
-int ParamCount() {
-    const auto size = static_cast<int>(params().size());
-    return size > 0 ? size - 1 : 0;
-}
-
-std::string ParamStr(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= params().size())
-        return {};
-    return params()[static_cast<std::size_t>(index)];
+    SetParams(SplitCommandLine(commandLine));
 }
 
 std::string ProgramFileName() {

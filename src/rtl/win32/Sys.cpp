@@ -1,24 +1,14 @@
 #include "rtl/win32/Sys.h"
 
-#include <utility>
-
 namespace {
-TFaultHook faultHook;
-
 bool injected(TSysCall call) {
-    if (!faultHook)
-        return false;
-    const int error = faultHook(call);
+    const int error = InjectedFault(call);
     if (error == 0)
         return false;
     SetLastError(static_cast<DWORD>(error));
     return true;
 }
 } // namespace
-
-void SetFaultHook(TFaultHook hook) {
-    faultHook = std::move(hook);
-}
 
 DWORD SysGetFileAttributes(const char* path) {
     return injected(TSysCall::Attributes) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path);

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <windows.h>
+#include "rtl/SysFault.h"
 
-#include <functional>
+#include <windows.h>
 
 // Thin wrappers over the system calls that saving a file makes. Each behaves as the call it
 // wraps (its failure value, and the code in GetLastError); tests can make any of them fail
-// through the fault hook.
+// through the fault hook, with a Windows error code.
 
 // (Named apart from the calls themselves, some of which are macros in <windows.h>.)
 enum class TSysCall { Attributes, Create, Write, Flush, Close, Move, Delete };
-
-// Returns the Windows error code to fail the call with, or 0 to let it run.
-using TFaultHook = std::function<int(TSysCall call)>;
-void SetFaultHook(TFaultHook hook);
 
 DWORD SysGetFileAttributes(const char* path);
 HANDLE SysCreateFile(const char* path, DWORD access, DWORD share, DWORD disposition,

@@ -1,8 +1,8 @@
 #include "vcl/Dialogs.h"
 
 #include "vcl/Application.h"
+#include "vcl/qt/FramePlacement.h"
 #include "vcl/qt/QtSupport.h"
-#include "vcl/qt/WindowFrame.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,7 +16,7 @@ class CentredBox : public QMessageBox {
 public:
     CentredBox(Icon icon, const QString& title, const QString& text, QWidget* owner)
         : QMessageBox(icon, title, text, QMessageBox::Ok, owner) {
-        move(0, 0); // placed by its frame (see FramePlacement); the real place comes on show
+        move(0, 0); // placed by its frame (see TFramePlacement); the real place comes on show
         // Until the box's own frame is known, the owner's is the likeliest.
         if (owner != nullptr && owner->windowHandle() != nullptr)
             ownerFrame_ = owner->windowHandle()->frameMargins();
@@ -38,7 +38,7 @@ private:
     }
 
     QMargins ownerFrame_;
-    FramePlacement placement_{*this, [this](QMargins frame) { return place(frame); }};
+    TFramePlacement placement_{*this, [this](QMargins frame) { return place(frame); }};
 };
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "vcl/Form.h"
 
 #include "vcl/Control.h"
+#include "vcl/qt/FramePlacement.h"
 #include "vcl/qt/Native.h"
 #include "vcl/qt/QtSupport.h"
-#include "vcl/qt/WindowFrame.h"
 
 #include <QEvent>
 #include <QPalette>
@@ -58,10 +58,11 @@ private:
     }
 
     QRect outer_;
-    FramePlacement placement_{*this, [this](QMargins frame) {
-                                  return QRect(outer_.topLeft() + QPoint(frame.left(), frame.top()),
-                                               outer_.size().shrunkBy(frame));
-                              }};
+    TFramePlacement placement_{*this, [this](QMargins frame) {
+                                   return QRect(outer_.topLeft() +
+                                                    QPoint(frame.left(), frame.top()),
+                                                outer_.size().shrunkBy(frame));
+                               }};
 };
 } // namespace
 

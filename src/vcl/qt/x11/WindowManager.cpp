@@ -1,7 +1,8 @@
-#include "vcl/qt/WindowFrame.h"
+// The X11 part of the Qt backend: what it asks of an X window manager past Qt, through xcb.
+#include "vcl/qt/WindowManager.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -174,178 +176,80 @@ std::optional<QMargins> treeFrame(xcb_connection_t* connection, xcb_window_t win
                     side(frame.right() - client->right()), side(frame.bottom() - client->bottom()));
 }
 
-// Most window managers answer within a few milliseconds; some that offer never do.
-constexpr int answerWaitMs = 100;
+class TX11WindowManager : public TWindowManager, public QAbstractNativeEventFilter {
+public:
+    TX11WindowManager(xcb_connection_t* connection, QWidget& window,
+                      std::function<void()> frameChanged)
+        : connection_(connection)
+        , window_(window)
+        , frameChanged_(std::move(frameChanged)) {
+        const xcb_window_t root = defaultRoot(connection_);
+        ewmh_ =
+            !items(connection_, root, atom(connection_, "_NET_SUPPORTED"), XCB_ATOM_ATOM).empty();
+        extentsAtom_ = atom(connection_, "_NET_FRAME_EXTENTS");
+        wmSetsExtents_ = wmSupports(connection_, root, extentsAtom_);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~TX11WindowManager() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    TX11WindowManager(const TX11WindowManager&) = delete;
+    TX11WindowManager& operator=(const TX11WindowManager&) = delete;
+
+    bool NamesSupport() const override { return ewmh_; }
+
+    bool AskFrame() override { return askFrameExtents(connection_, window()); }
+
+    std::optional<QMargins> SaidFrame() const override {
+        return frameExtents(connection_, window(), extentsAtom_, scale());
+    }
+
+    std::optional<QMargins> Frame() const override {
+        // Where the window manager says, its word: Qt guesses from the window tree until then.
+        if (wmSetsExtents_)
+            return SaidFrame().value_or(QMargins());
+        return treeFrame(connection_, window(), scale());
+    }
+
+    std::optional<QRect> ClientOnScreen() const override {
+        return clientOnScreen(connection_, window());
+    }
+
+    bool MoveFrame(QPoint corner, QSize size) override {
+        return moveFrame(connection_, window(), corner, size);
+    }
+
+    void Configure(QRect client, QPoint corner) override {
+        configureClient(connection_, window(), client, corner);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7FU) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->atom == extentsAtom_ && change->window == window_.winId())
+            frameChanged_();
+        return false;
+    }
+
+private:
+    xcb_window_t window() const { return static_cast<xcb_window_t>(window_.winId()); }
+    qreal scale() const { return window_.windowHandle()->devicePixelRatio(); }
+
+    xcb_connection_t* connection_;
+    QWidget& window_;
+    std::function<void()> frameChanged_;
+    xcb_atom_t extentsAtom_ = XCB_ATOM_NONE; // _NET_FRAME_EXTENTS
+    bool wmSetsExtents_ = false;
+    bool ewmh_ = false; // the window manager, if any, names what it supports
+};
 } // namespace
 
-FramePlacement::FramePlacement(QWidget& window, TPlace place)
-    : window_(window)
-    , place_(std::move(place)) {
-    answerWait_.setSingleShot(true);
-    answerWait_.setInterval(answerWaitMs);
-    QObject::connect(&answerWait_, &QTimer::timeout, this, [this] { answered(); });
-    // The frame may come only once the window is shown: an X window manager's, or the one Qt
-    // draws itself on Wayland. So the window is watched until it is exposed, and on X, where a
-    // window manager that names what it supports may frame it later still, until then.
-    window_.installEventFilter(this);
+std::unique_ptr<TWindowManager> ConnectWindowManager(QWidget& window,
+                                                     std::function<void()> frameChanged) {
     xcb_connection_t* connection = x11();
     if (connection == nullptr)
-        return;
-    const xcb_window_t root = defaultRoot(connection);
-    ewmh_ = !items(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM).empty();
-    extentsAtom_ = atom(connection, "_NET_FRAME_EXTENTS");
-    wmSetsExtents_ = wmSupports(connection, root, extentsAtom_);
-    QCoreApplication::instance()->installNativeEventFilter(this);
-}
-
-FramePlacement::~FramePlacement() {
-    if (x11() != nullptr)
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-}
-
-void FramePlacement::Show(std::function<void()> show) {
-    xcb_connection_t* connection = x11();
-    if (!shown_ && connection != nullptr &&
-        askFrameExtents(connection, static_cast<xcb_window_t>(window_.winId()))) {
-        show_ = std::move(show);
-        answerWait_.start();
-        return;
-    }
-    show();
-}
-
-void FramePlacement::answered() {
-    if (!show_)
-        return;
-    answerWait_.stop();
-    answer_ = frameExtents(x11(), static_cast<xcb_window_t>(window_.winId()), extentsAtom_,
-                           window_.windowHandle()->devicePixelRatio());
-    std::exchange(show_, {})();
-}
-
-void FramePlacement::Shown(QMargins guess) {
-    if (!shown_) {
-        shown_ = true;
-        // Qt sends a position less the frame it knows of (before the first map usually none
-        // yet), and the window manager puts the frame's corner where it is sent.
-        const QMargins known = window_.windowHandle()->frameMargins();
-        const QMargins expected = answer_ ? *answer_ : !known.isNull() ? known : guess;
-        placed_ = true;
-        placedFor_ = known;
-        const QRect client = place_(expected);
-        // The sizes the window may have had so far are its own, not the window manager's.
-        if (xcb_connection_t* connection = x11()) {
-            if (const auto now =
-                    clientOnScreen(connection, static_cast<xcb_window_t>(window_.winId())))
-                asked_.push_back(now->size());
-        }
-        ask(window_.size());
-        ask(client.size());
-        window_.setGeometry(
-            client.translated(known.left() - expected.left(), known.top() - expected.top()));
-    }
-    fit();
-}
-
-bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Paint: // comes once the window is exposed
-    case QEvent::WindowActivate:
-        if (watched == &window_ && shown_)
-            fit();
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
-bool FramePlacement::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7FU) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-    if (change->atom != extentsAtom_ || change->window != window_.winId())
-        return false;
-    // Qt reads the new frame once it has seen this event itself: act after it.
-    if (show_)
-        QMetaObject::invokeMethod(
-            this, [this] { answered(); }, Qt::QueuedConnection);
-    else if (shown_)
-        QMetaObject::invokeMethod(
-            this, [this] { fit(); }, Qt::QueuedConnection);
-    return false;
-}
-
-QMargins FramePlacement::frame() const {
-    const QWindow* handle = window_.windowHandle();
-    // Qt's own idea; reading it also brings it up to date, for what Qt sends next.
-    const QMargins qtFrame = handle->frameMargins();
-    xcb_connection_t* connection = x11();
-    if (connection == nullptr)
-        return qtFrame;
-    const auto window = static_cast<xcb_window_t>(window_.winId());
-    // Where the window manager says, its word: Qt guesses from the window tree until then.
-    if (wmSetsExtents_)
-        return frameExtents(connection, window, extentsAtom_, handle->devicePixelRatio())
-            .value_or(QMargins());
-    return treeFrame(connection, window, handle->devicePixelRatio()).value_or(qtFrame);
-}
-
-void FramePlacement::ask(QSize size) {
-    const QSize pixels = size * window_.windowHandle()->devicePixelRatio();
-    if (std::find(asked_.begin(), asked_.end(), pixels) == asked_.end())
-        asked_.push_back(pixels);
-}
-
-void FramePlacement::fit() {
-    const QWindow* handle = window_.windowHandle();
-    if (framed_ || handle == nullptr || !window_.isVisible())
-        return;
-    xcb_connection_t* connection = x11();
-    const auto window = static_cast<xcb_window_t>(window_.winId());
-    const qreal scale = handle->devicePixelRatio();
-    const std::optional<QRect> onScreen =
-        connection != nullptr ? clientOnScreen(connection, window) : std::nullopt;
-    // A window manager that gives the window a size of its own (a tiling one, or one that shows
-    // every window full screen) has the last word: it would refuse another, and Qt would then
-    // believe the size it asked for rather than the one the window has.
-    if (onScreen && std::find(asked_.begin(), asked_.end(), onScreen->size()) == asked_.end()) {
-        framed_ = true;
-        return;
-    }
-    const QMargins given = frame();
-    // The frame the window has once shown is the one to place it for; later changes come from
-    // the user (a maximised window loses its borders) and are the window manager's business.
-    // One that names what it supports may expose the window before framing it (KWin); others,
-    // and no window manager, have framed it or not by then.
-    framed_ = handle->isExposed() && (!given.isNull() || !ewmh_);
-    if (!framed_ && placed_ && given == placedFor_)
-        return;
-    placed_ = true;
-    placedFor_ = given;
-    const QRect client = place_(given);
-    ask(client.size());
-    if (framed_ && connection != nullptr) {
-        // Judged by where the X server has the window: what Qt believes may lag behind.
-        const QRect wanted(client.topLeft() * scale, client.size() * scale);
-        if (onScreen.value_or(QRect()) == wanted)
-            return;
-        // Qt sends nothing for a place it believes the window has, nor the right corner for a
-        // frame it knows otherwise; the window manager is then asked by the frame's corner.
-        const QPoint corner = wanted.topLeft() - QPoint(given.left(), given.top()) * scale;
-        if ((client == window_.geometry() || handle->frameMargins() != given) &&
-            moveFrame(connection, window, corner, wanted.size()))
-            return;
-        // Asked past Qt, which would otherwise take the place as granted: it learns the window's
-        // place from the X server, so a window manager that refuses leaves it believing the truth.
-        configureClient(connection, window, wanted, corner);
-        return;
-    }
-    if (client != window_.geometry())
-        window_.setGeometry(client);
+        return nullptr; // another of Qt's platforms: Wayland, or no screen at all
+    return std::make_unique<TX11WindowManager>(connection, window, std::move(frameChanged));
 }

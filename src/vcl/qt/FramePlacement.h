@@ -2,14 +2,15 @@
 
 // The window manager's frame around a top-level window, for the Qt backend's own use.
 
-#include <QAbstractNativeEventFilter>
+#include "vcl/qt/WindowManager.h"
+
 #include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
 
-#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,17 +23,17 @@ class QWidget;
 // window manager can say beforehand what frame it will give (on X, _NET_REQUEST_FRAME_EXTENTS),
 // the window is placed for that before its first map, so it appears at its final place and size.
 // A window manager that gives the window a size of its own (tiling, full screen) is left to it.
-class FramePlacement : public QObject, public QAbstractNativeEventFilter {
+class TFramePlacement : public QObject {
 public:
     // The client rectangle for a frame of these margins (none without a window manager).
     using TPlace = std::function<QRect(QMargins frame)>;
 
     // Give the window a position before it is first shown (QWidget::move): Qt then takes its
     // positions as the frame's, as this class does.
-    FramePlacement(QWidget& window, TPlace place);
-    ~FramePlacement() override;
-    FramePlacement(const FramePlacement&) = delete;
-    FramePlacement& operator=(const FramePlacement&) = delete;
+    TFramePlacement(QWidget& window, TPlace place);
+    ~TFramePlacement() override;
+    TFramePlacement(const TFramePlacement&) = delete;
+    TFramePlacement& operator=(const TFramePlacement&) = delete;
 
     // Shows the window through `show`, once the window manager has said what frame it will
     // give it, or at once where it cannot say; a slow answer is not waited for long.
@@ -43,10 +44,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void answered();
+    void frameChanged();
     // Notes a client size asked of the window manager: any other is one it chose itself.
     void ask(QSize size);
     QMargins frame() const;
@@ -61,8 +62,6 @@ private:
     bool placed_ = false;
     bool framed_ = false;
     bool shown_ = false;
-    std::uint32_t extentsAtom_ = 0; // _NET_FRAME_EXTENTS, on X
-    bool wmSetsExtents_ = false;
-    bool ewmh_ = false;        // the window manager, if any, names what it supports
-    std::vector<QSize> asked_; // in the screen's pixels
+    std::vector<QSize> asked_;                      // in the screen's pixels
+    std::unique_ptr<TWindowManager> windowManager_; // none where the backend cannot speak to it
 };
