@@ -13,6 +13,11 @@ void TApplication::start(int argc, char** argv) {
     title_ = ApplicationTitle(ProgramFileName());
 }
 
+void TApplication::stop() {
+    forms_.clear();
+    current_ = nullptr;
+}
+
 void TApplication::adopt(std::unique_ptr<TForm> form) {
     TForm& created = *form;
     forms_.push_back(std::move(form));

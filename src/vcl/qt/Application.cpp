@@ -87,8 +87,7 @@ TApplication::TApplication(int argc, char** argv)
 }
 
 TApplication::~TApplication() {
-    forms_.clear();
-    current_ = nullptr;
+    stop();
 }
 
 int RunMessageLoop() {

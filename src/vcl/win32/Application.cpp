@@ -29,8 +29,7 @@ TApplication::TApplication(int argc, char** argv)
 }
 
 TApplication::~TApplication() {
-    forms_.clear();
-    current_ = nullptr;
+    stop();
 }
 
 bool IsInput(UINT message) {
