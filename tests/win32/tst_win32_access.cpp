@@ -349,8 +349,9 @@ TEST_CASE("with a screen reader running, the end waits for the last message to b
     CHECK(status == 0);
     CHECK(shownWhileWaiting);
     CHECK(textWhileWaiting.starts_with("No. Answer was: "));
-    // About a second for the key's echo and 70 ms a character, and ten seconds at most.
-    const ULONGLONG expected = 1000 + 70 * textWhileWaiting.size();
+    // About a second for the key's echo and 70 ms a character, of the message and of the word a
+    // screen reader may name its kind with (13 characters), and ten seconds at most.
+    const ULONGLONG expected = 1000 + 70 * (textWhileWaiting.size() + 13);
     CHECK(ended - start >= expected - 100);
     CHECK(ended - start < 10500);
 }
@@ -496,10 +497,10 @@ TEST_CASE("with a screen reader running, closing the window still ends the end's
                 // The loop has ended and the program waits, its window shown, for the message.
                 waiting = IsWindowVisible(quiz.window()) != FALSE && Application().Terminated();
                 actedAt = GetTickCount64();
-                // At least the key's echo and 70 ms a character of the last message told.
+                // The last message's time to be spoken, as the first of these tests has it.
                 if (!events.seen().empty()) {
                     const LiveRegionEvents::Seen& last = events.seen().back();
-                    wouldEndAt = last.at + 1000 + 70 * last.text.size();
+                    wouldEndAt = last.at + 1000 + 70 * (last.text.size() + 13);
                 }
                 row.act(quiz);
             });
