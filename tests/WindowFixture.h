@@ -4,6 +4,7 @@
 #include "MelquizU1.h"
 #include "TestSupport.h"
 #include "rtl/Random.h"
+#include "vcl/Backend.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,7 +22,7 @@ struct QuizWindow {
     explicit QuizWindow(const std::vector<std::string>& arguments = {}) {
         SetCommandLine(arguments);
         form = std::make_unique<TMelquizF1>();
-        form->DoCreate();
+        DoCreate(*form);
     }
 
     QWidget* window() const { return TopLevel("MelquizF1"); }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "vcl/Application.h"
+#include "vcl/Backend.h"
 #include "vcl/Button.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Edit.h"
@@ -316,7 +317,7 @@ private slots:
     void exceptionInOnCreateIsShownToo() {
         BoxCloser closer;
         form->OnCreate = [](TObject*) { throw std::runtime_error("No quiz today"); };
-        form->DoCreate();
+        DoCreate(*form);
         QCOMPARE(closer.seen().size(), 1U);
         QCOMPARE(closer.seen().front().text, QString("No quiz today."));
     }

@@ -1,13 +1,43 @@
 #include "vcl/Application.h"
 
+#include "rtl/Params.h"
 #include "rtl/Text.h"
+#include "vcl/Announcer.h"
+#include "vcl/Backend.h"
 
 #include <cassert>
+
+void TApplication::start(int argc, char** argv) {
+    assert(current_ == nullptr);
+    InitParams(argc, argv);
+    title_ = ApplicationTitle(ProgramFileName());
+}
+
+void TApplication::stop() {
+    forms_.clear();
+    current_ = nullptr;
+}
 
 void TApplication::adopt(std::unique_ptr<TForm> form) {
     TForm& created = *form;
     forms_.push_back(std::move(form));
-    created.DoCreate();
+    DoCreate(created);
+}
+
+int TApplication::Run() {
+    if (!forms_.empty())
+        forms_.front()->Show();
+    const int status = RunMessageLoop();
+    // Only at the program's own end: not when someone else ended the loop.
+    if (terminated_)
+        TAnnouncer::LingerWhileSpeaking();
+    terminated_ = false; // the request has been carried out
+    return status;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    EndMessageLoop();
 }
 
 TApplication& Application() {

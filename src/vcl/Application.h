@@ -32,6 +32,10 @@ public:
     const std::string& Title() const { return title_; }
 
 private:
+    // Takes the command line and makes the title, before the backend starts its toolkit.
+    void start(int argc, char** argv);
+    // Closes the forms, before the backend ends its toolkit.
+    void stop();
     void adopt(std::unique_ptr<TForm> form);
 
     // The toolkit's side of the application; each backend defines it.

@@ -22,11 +22,11 @@ public:
 
     // The toolkit's control behind this one; each backend defines it.
     struct Native;
-    Native& native() const { return *native_; }
 
 protected:
     TControl(std::unique_ptr<Native> native, const std::string& name);
 
 private:
+    friend inline Native& NativeOf(const TControl& control); // for the backends: vcl/Backend.h
     std::unique_ptr<Native> native_;
 };

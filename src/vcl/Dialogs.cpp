@@ -1,5 +1,7 @@
 #include "vcl/Dialogs.h"
 
+#include "vcl/Backend.h"
+
 void ShowErrorBox(std::string_view message) {
     ShowModalBox(TBoxKind::Error, ErrorBoxText(message));
 }

@@ -12,7 +12,3 @@ void ShowErrorBox(std::string_view message); // error icon; the text as ErrorBox
 // The error box ends a message with a full stop unless its last character already sorts at or
 // below one (".", "!", a space and the like).
 std::string ErrorBoxText(std::string_view message);
-
-// The one box each backend draws: a plain message, or an error with the error icon.
-enum class TBoxKind { Message, Error };
-void ShowModalBox(TBoxKind kind, std::string_view text);

@@ -1,10 +1,30 @@
 #include "vcl/Form.h"
 
+#include "vcl/Announcer.h"
 #include "vcl/Guard.h"
 
-void TForm::DoCreate() {
-    Guard([this] {
-        if (OnCreate)
-            OnCreate(this);
+void DoCreate(TForm& form) {
+    Guard([&form] {
+        if (form.OnCreate)
+            form.OnCreate(&form);
     });
+}
+
+TAnnouncer& TForm::announcer() {
+    if (announcer_ == nullptr)
+        announcer_ = std::make_unique<TAnnouncer>(*this);
+    return *announcer_;
+}
+
+void TForm::SetAnnouncedLabels(std::initializer_list<const TLabel*> labels) {
+    announcer().SetLabels(labels);
+}
+
+void TForm::Announce(const std::string& text) {
+    announcer().Add(text);
+}
+
+void FormActivated(const TForm& form) {
+    if (form.announcer_ != nullptr)
+        form.announcer_->Activated();
 }

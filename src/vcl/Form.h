@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class TAnnouncer;
 class TControl;
 class TLabel;
 
@@ -31,20 +32,19 @@ public:
     void Announce(const std::string& text);
 
     void Show();
-    // Runs OnCreate; TApplication::CreateForm calls it once, right after construction.
-    void DoCreate();
 
+    // Run by TApplication::CreateForm, right after construction.
     TNotifyEvent OnCreate;
 
     // The toolkit's window behind this one; each backend defines it.
     struct Native;
-    Native& native() const { return *native_; }
 
 private:
+    friend inline Native& NativeOf(const TForm& form); // for the backends: vcl/Backend.h
+    friend void FormActivated(const TForm& form);
+    TAnnouncer& announcer();
+
     std::unique_ptr<Native> native_;
+    std::unique_ptr<TAnnouncer> announcer_; // made on first use
     const TControl* firstInTabOrder_ = nullptr;
 };
-
-// Tells assistive technologies each form's message gathered since the last call, if any; the
-// guard calls it once a handler has returned.
-void MakeAnnouncements() noexcept;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "vcl/Application.h"
+#include "vcl/Backend.h"
 #include "vcl/Dialogs.h"
-#include "vcl/Form.h"
 
 #include <exception>
 #include <utility>

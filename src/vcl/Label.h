@@ -9,6 +9,10 @@
 class TLabel : public TControl {
 public:
     TLabel(const TForm& owner, const std::string& name);
+    ~TLabel() override;
 
     void SetCaption(const std::string& caption);
+
+private:
+    void SetShownCaption(const std::string& caption); // each backend's own
 };

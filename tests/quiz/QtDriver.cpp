@@ -5,6 +5,7 @@
 #include "../TestSupport.h"
 #include "MelquizU1.h"
 #include "rtl/posix/Sys.h"
+#include "vcl/Backend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,7 +51,7 @@ struct QuizDriver::Backend {
     explicit Backend(const std::vector<std::string>& arguments) {
         SetCommandLine(arguments);
         form = std::make_unique<TMelquizF1>();
-        form->DoCreate();
+        DoCreate(*form);
     }
 
     QWidget* window() const { return TopLevel("MelquizF1"); }

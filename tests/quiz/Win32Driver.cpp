@@ -29,7 +29,7 @@ struct QuizDriver::Backend {
     explicit Backend(const std::vector<std::string>& arguments) {
         InitParamsFromCommandLine(commandLine(arguments));
         form = std::make_unique<TMelquizF1>();
-        form->DoCreate();
+        DoCreate(*form);
         form->Show(); // a person sees the window, and clicks land on what is shown
         Pump();
     }
@@ -37,7 +37,7 @@ struct QuizDriver::Backend {
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
-    HWND window() const { return form->native().hwnd; }
+    HWND window() const { return NativeOf(*form).hwnd; }
     HWND control(const std::string& name) const {
         TMelquizF1& f = *form;
         const std::pair<const char*, TControl*> controls[] = {
@@ -56,7 +56,7 @@ struct QuizDriver::Backend {
             {"Label1", &f.Label1}};
         for (const auto& [controlName, object] : controls) {
             if (name == controlName)
-                return object->native().hwnd;
+                return NativeOf(*object).hwnd;
         }
         return nullptr;
     }

@@ -87,6 +87,7 @@ public:
         HWND window;
         std::string text;
         std::string name;
+        ULONGLONG at; // GetTickCount64's time
     };
     LiveRegionEvents() {
         current_ = this;
@@ -105,12 +106,15 @@ public:
         Pump();
         return std::exchange(seen_, {});
     }
+    // Those seen so far, read without running the queue.
+    const std::vector<Seen>& seen() const { return seen_; }
 
 private:
     static void CALLBACK onEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
                                  DWORD) noexcept {
         if (current_ != nullptr && object == OBJID_CLIENT && child == CHILDID_SELF)
-            current_->seen_.push_back({window, WindowText(window), Accessible(window).name()});
+            current_->seen_.push_back(
+                {window, WindowText(window), Accessible(window).name(), GetTickCount64()});
     }
     HWINEVENTHOOK hook_ = nullptr;
     std::vector<Seen> seen_;
@@ -139,13 +143,12 @@ struct Shown {
     Shown() {
         InitParamsFromCommandLine("Melquiz.exe Ann");
         form = std::make_unique<TMelquizF1>();
-        form->DoCreate();
+        DoCreate(*form);
         form->Show();
         Pump();
     }
-    HWND window() const { return form->native().hwnd; }
-    HWND region() const { return form->native().announcer.region(); }
-    static HWND of(const TControl& control) { return control.native().hwnd; }
+    HWND window() const { return NativeOf(*form).hwnd; }
+    static HWND of(const TControl& control) { return NativeOf(control).hwnd; }
     std::string rightAnswer() const { return RightAnswerFor(WindowText(of(form->laQuestion))); }
     void answer(const std::string& text) {
         for (const char ch : text)
@@ -179,9 +182,15 @@ TEST_CASE("the live region: one message after each answer and save") {
     LiveRegionEvents events;
     REQUIRE(events.hooked());
     Shown quiz;
-    HWND region = quiz.region();
-    REQUIRE(region != nullptr);
     const std::string firstQuestion = WindowText(Shown::of(quiz.form->laQuestion));
+
+    // At start-up, once the window is active: the counters and the first question, in the live
+    // region, the window the event names.
+    auto seen = events.take();
+    REQUIRE(seen.size() == 1U);
+    HWND region = seen[0].window;
+    CHECK(seen[0].text == "Qs Done 0. Score 0. " + firstQuestion);
+    CHECK(seen[0].name == seen[0].text);
 
     // A static text of no size that is drawn nowhere and never focused, but is not hidden.
     CHECK(GetParent(region) == quiz.window());
@@ -193,13 +202,6 @@ TEST_CASE("the live region: one message after each answer and save") {
     CHECK((style & WS_VISIBLE) != 0);
     CHECK((style & WS_TABSTOP) == 0);
     CHECK((Accessible(region).state() & STATE_SYSTEM_INVISIBLE) == 0);
-
-    // At start-up, once the window is active: the counters and the first question.
-    auto seen = events.take();
-    REQUIRE(seen.size() == 1U);
-    CHECK(seen[0].window == region);
-    CHECK(seen[0].text == "Qs Done 0. Score 0. " + firstQuestion);
-    CHECK(seen[0].name == seen[0].text);
 
     struct Step {
         const char* name;
@@ -250,7 +252,7 @@ TEST_CASE("a message waits until its window is active") {
     LiveRegionEvents events;
     InitParamsFromCommandLine("Melquiz.exe Ann");
     TMelquizF1 form;
-    form.DoCreate();
+    DoCreate(form);
     events.take();
     CHECK(events.take().empty()); // not shown yet: nothing told
     form.Show();
@@ -308,7 +310,10 @@ TEST_CASE("with a screen reader running, the end waits for the last message to b
         MESSAGE("the system keeps no screen-reader flag: the wait is not tested");
         return;
     }
+    LiveRegionEvents events;
     Shown quiz;
+    const auto atStart = events.take();
+    REQUIRE(atStart.size() == 1U);
     for (int i = 0; i < 4; ++i)
         quiz.answer(quiz.rightAnswer());
     bool shownWhileWaiting = false;
@@ -319,7 +324,7 @@ TEST_CASE("with a screen reader running, the end waits for the last message to b
         HWND region;
         bool* shown;
         std::string* text;
-    } probe{quiz.window(), quiz.region(), &shownWhileWaiting, &textWhileWaiting};
+    } probe{quiz.window(), atStart[0].window, &shownWhileWaiting, &textWhileWaiting};
     static Probe* current = nullptr;
     current = &probe;
     const ULONGLONG start = GetTickCount64();
@@ -336,8 +341,9 @@ TEST_CASE("with a screen reader running, the end waits for the last message to b
     CHECK(status == 0);
     CHECK(shownWhileWaiting);
     CHECK(textWhileWaiting.starts_with("No. Answer was: "));
-    // About a second for the key's echo and 70 ms a character, and ten seconds at most.
-    const ULONGLONG expected = 1000 + 70 * textWhileWaiting.size();
+    // About a second for the key's echo and 70 ms a character, of the message and of the word a
+    // screen reader may name its kind with (13 characters), and ten seconds at most.
+    const ULONGLONG expected = 1000 + 70 * (textWhileWaiting.size() + 13);
     CHECK(ended - start >= expected - 100);
     CHECK(ended - start < 10500);
 }
@@ -470,6 +476,7 @@ TEST_CASE("with a screen reader running, closing the window still ends the end's
     for (const Row& row : rows) {
         const std::string name = row.name;
         CAPTURE(name);
+        LiveRegionEvents events;
         Shown quiz;
         for (int i = 0; i < 4; ++i)
             quiz.answer(quiz.rightAnswer());
@@ -482,7 +489,11 @@ TEST_CASE("with a screen reader running, closing the window still ends the end's
                 // The loop has ended and the program waits, its window shown, for the message.
                 waiting = IsWindowVisible(quiz.window()) != FALSE && Application().Terminated();
                 actedAt = GetTickCount64();
-                wouldEndAt = actedAt + quiz.form->native().announcer.speakingFor();
+                // The last message's time to be spoken, as the first of these tests has it.
+                if (!events.seen().empty()) {
+                    const LiveRegionEvents::Seen& last = events.seen().back();
+                    wouldEndAt = last.at + 1000 + 70 * (last.text.size() + 13);
+                }
                 row.act(quiz);
             });
         });

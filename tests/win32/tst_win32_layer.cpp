@@ -14,9 +14,11 @@
 
 #include <doctest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,14 +31,33 @@ struct Shown {
     Shown() {
         InitParamsFromCommandLine("Melquiz.exe Ann");
         form = std::make_unique<TMelquizF1>();
-        form->DoCreate();
+        DoCreate(*form);
         form->Show();
         Pump();
     }
-    HWND window() const { return form->native().hwnd; }
-    static HWND of(const TControl& control) { return control.native().hwnd; }
+    HWND window() const { return NativeOf(*form).hwnd; }
+    static HWND of(const TControl& control) { return NativeOf(control).hwnd; }
     std::unique_ptr<TMelquizF1> form;
 };
+
+// Whether the window is one of the quiz window's thirteen controls.
+bool isControl(const TMelquizF1& f, HWND window) {
+    const TControl* controls[] = {&f.Label1,
+                                  &f.laUser,
+                                  &f.laQuestion,
+                                  &f.eUsersAnswer,
+                                  &f.laMessages,
+                                  &f.laTxtQsDone,
+                                  &f.laTxtScore,
+                                  &f.laQsDone,
+                                  &f.laScore,
+                                  &f.buSaveScore,
+                                  &f.buQuit,
+                                  &f.laDebugAidWarning,
+                                  &f.laDebugAidWarning2};
+    return std::any_of(std::begin(controls), std::end(controls),
+                       [window](const TControl* control) { return Shown::of(*control) == window; });
+}
 
 RECT inClient(HWND control) {
     RECT bounds{};
@@ -112,11 +133,16 @@ TEST_CASE("the quiz window as laid out") {
     auto scaled = [dpi](LONG pixels) { return MulDiv(pixels, dpi, 96); };
     // The thirteen controls, and one that only screen readers see (tst_win32_access).
     int children = 0;
+    std::vector<HWND> others;
     for (HWND child = GetWindow(quiz.window(), GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT))
+         child = GetWindow(child, GW_HWNDNEXT)) {
         ++children;
+        if (!isControl(f, child))
+            others.push_back(child);
+    }
     CHECK(children == 14);
-    CHECK(GetParent(quiz.form->native().announcer.region()) == quiz.window());
+    REQUIRE(others.size() == 1U);
+    CHECK(className(others.front()) == "Static");
     for (const Row& row : rows) {
         HWND control = Shown::of(*row.control);
         CAPTURE(WindowText(control));
@@ -190,17 +216,20 @@ TEST_CASE("the window itself") {
 TEST_CASE("every text lies wholly inside the window") {
     InitParamsFromCommandLine("Melquiz.exe \"A fairly long player name\"");
     TMelquizF1 form;
-    form.DoCreate();
+    DoCreate(form);
     form.Show();
     Pump();
     RECT client{};
-    GetClientRect(form.native().hwnd, &client);
-    for (HWND child = GetWindow(form.native().hwnd, GW_CHILD); child != nullptr;
+    GetClientRect(NativeOf(form).hwnd, &client);
+    for (HWND child = GetWindow(NativeOf(form).hwnd, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-        if (child == form.native().announcer.region())
-            continue; // of no size, drawn nowhere: its text is for screen readers
         CAPTURE(WindowText(child));
         const RECT bounds = inClient(child);
+        if (!isControl(form, child)) {
+            // The live region: of no size, drawn nowhere, its text for screen readers.
+            CHECK(IsRectEmpty(&bounds) != FALSE);
+            continue;
+        }
         CHECK(bounds.left >= client.left);
         CHECK(bounds.top >= client.top);
         CHECK(bounds.right <= client.right);
@@ -469,7 +498,7 @@ TEST_CASE("answers and names in the ANSI code page keep their characters") {
         TempCwd cwd;
         InitParamsFromCommandLine("Melquiz.exe " + name);
         TMelquizF1 form;
-        form.DoCreate();
+        DoCreate(form);
         form.Show();
         Pump();
         HWND box = Shown::of(form.eUsersAnswer);
@@ -492,7 +521,7 @@ TEST_CASE("answers and names in the ANSI code page keep their characters") {
                 }
                 Pump();
             } else {
-                REQUIRE(OpenClipboard(form.native().hwnd));
+                REQUIRE(OpenClipboard(NativeOf(form).hwnd));
                 EmptyClipboard();
                 HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, row.typed.size() + 1);
                 std::memcpy(GlobalLock(copy), row.typed.c_str(), row.typed.size() + 1);

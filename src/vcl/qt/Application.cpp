@@ -1,7 +1,6 @@
 #include "vcl/Application.h"
 
-#include "rtl/Params.h"
-#include "vcl/qt/Announcer.h"
+#include "vcl/Backend.h"
 #include "vcl/qt/Native.h"
 
 #include <QFont>
@@ -10,7 +9,6 @@
 #include <QStandardPaths>
 
 #include <array>
-#include <cassert>
 #include <sys/stat.h>
 
 namespace {
@@ -67,9 +65,7 @@ QIcon programIcon() {
 
 TApplication::TApplication(int argc, char** argv)
     : native_(std::make_unique<Native>()) {
-    assert(current_ == nullptr);
-    InitParams(argc, argv);
-    title_ = ApplicationTitle(ProgramFileName());
+    start(argc, argv);
     // Qt is given no argument, so a player called "-reverse" or "-style" keeps that name instead
     // of losing it to Qt's option parser; and its program name is the title, so what Qt shows in
     // its own name (the stand-in for an empty caption, the window class) follows the same rule.
@@ -91,20 +87,13 @@ TApplication::TApplication(int argc, char** argv)
 }
 
 TApplication::~TApplication() {
-    forms_.clear();
-    current_ = nullptr;
+    stop();
 }
 
-int TApplication::Run() {
-    if (!forms_.empty())
-        forms_.front()->Show();
-    const int status = QApplication::exec();
-    Announcer::LingerWhileSpeaking();
-    terminated_ = false; // the request has been carried out
-    return status;
+int RunMessageLoop() {
+    return QApplication::exec();
 }
 
-void TApplication::Terminate() {
-    terminated_ = true;
+void EndMessageLoop() {
     QCoreApplication::exit(0);
 }

@@ -1,6 +1,6 @@
 #include "vcl/Button.h"
 
-#include "vcl/Guard.h"
+#include "vcl/Backend.h"
 #include "vcl/qt/Native.h"
 #include "vcl/qt/QtSupport.h"
 
@@ -12,7 +12,7 @@ namespace {
 // keypad Enter press the focused button (Space still does, on its release). A held key presses
 // once: the button may hand on the focus (Save Score disables itself), and the repeats should
 // not press whatever has it next.
-class EnterPushButton : public QPushButton {
+class TEnterPushButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
@@ -31,14 +31,9 @@ protected:
 } // namespace
 
 TButton::TButton(const TForm& owner, const std::string& name)
-    : TControl(std::make_unique<Native>(new EnterPushButton(owner.native().widget)), name) {
+    : TControl(std::make_unique<Native>(new TEnterPushButton(NativeOf(owner).widget)), name) {
     auto* button = Widget<QPushButton>(*this);
-    QObject::connect(button, &QPushButton::clicked, button, [this] {
-        Guard([this] {
-            if (OnClick)
-                OnClick(this);
-        });
-    });
+    QObject::connect(button, &QPushButton::clicked, button, [this] { RaiseOnClick(*this); });
 }
 
 void TButton::SetCaption(const std::string& caption) {

@@ -38,8 +38,8 @@ void TControl::SetAccessibleName(const std::string& name) {
 }
 
 QString AccessibleName(const TControl& control) {
-    const QString& name = control.native().accessibleName;
-    const auto* label = qobject_cast<const QLabel*>(control.native().widget);
+    const QString& name = NativeOf(control).accessibleName;
+    const auto* label = qobject_cast<const QLabel*>(NativeOf(control).widget);
     if (label == nullptr || name.isEmpty() || label->text().isEmpty())
         return name;
     return name + u' ' + label->text();

@@ -1,6 +1,7 @@
 #include "vcl/Dialogs.h"
 
 #include "vcl/Application.h"
+#include "vcl/Backend.h"
 #include "vcl/qt/FramePlacement.h"
 #include "vcl/qt/QtSupport.h"
 
@@ -12,9 +13,9 @@
 
 namespace {
 // Centred on the screen's available area by its frame, rather than over its owner.
-class CentredBox : public QMessageBox {
+class TCentredBox : public QMessageBox {
 public:
-    CentredBox(Icon icon, const QString& title, const QString& text, QWidget* owner)
+    TCentredBox(Icon icon, const QString& title, const QString& text, QWidget* owner)
         : QMessageBox(icon, title, text, QMessageBox::Ok, owner) {
         move(0, 0); // placed by its frame (see TFramePlacement); the real place comes on show
         // Until the box's own frame is known, the owner's is the likeliest.
@@ -46,8 +47,8 @@ void ShowModalBox(TBoxKind kind, std::string_view text) {
     // Owned by the active window, so the window manager keeps the box above it and gives that
     // window back its focus when the box closes; application-modal all the same.
     const QPointer<QWidget> owner = QApplication::activeWindow();
-    CentredBox box(kind == TBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                   ToQt(Application().Title()), ToQt(text), owner);
+    TCentredBox box(kind == TBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    ToQt(Application().Title()), ToQt(text), owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();

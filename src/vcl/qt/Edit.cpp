@@ -1,6 +1,6 @@
 #include "vcl/Edit.h"
 
-#include "vcl/Guard.h"
+#include "vcl/Backend.h"
 #include "vcl/qt/Native.h"
 #include "vcl/qt/QtSupport.h"
 
@@ -46,16 +46,17 @@ std::optional<char> typedChar(const QKeyEvent& event) {
     return std::nullopt;
 }
 
-class KeyPressLineEdit : public QLineEdit {
+// Each typed character reaches the edit's key handler before the box acts on it.
+class TKeyPressLineEdit : public QLineEdit {
 public:
-    KeyPressLineEdit(QWidget* parent, std::function<void(char)> onKey)
+    TKeyPressLineEdit(QWidget* parent, TEdit& edit)
         : QLineEdit(parent)
-        , onKey_(std::move(onKey)) {}
+        , edit_(edit) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (const auto key = typedChar(*event)) {
-            onKey_(*key);
+            RaiseOnKeyPress(edit_, *key);
         } else if (event->modifiers().testAnyFlags(Qt::AltModifier | Qt::MetaModifier) &&
                    !event->modifiers().testFlag(Qt::ControlModifier)) {
             // Alt+letter is an accelerator, never typing: left to the window, not inserted.
@@ -66,18 +67,12 @@ protected:
     }
 
 private:
-    std::function<void(char)> onKey_;
+    TEdit& edit_;
 };
 } // namespace
 
 TEdit::TEdit(const TForm& owner, const std::string& name)
-    : TControl(std::make_unique<Native>(new KeyPressLineEdit(owner.native().widget,
-                                                             [this](char key) {
-                                                                 Guard([this, key] {
-                                                                     if (OnKeyPress)
-                                                                         OnKeyPress(this, key);
-                                                                 });
-                                                             })),
+    : TControl(std::make_unique<Native>(new TKeyPressLineEdit(NativeOf(owner).widget, *this)),
                name) {}
 
 std::string TEdit::Text() const {

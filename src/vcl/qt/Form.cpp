@@ -1,5 +1,7 @@
 #include "vcl/Form.h"
 
+#include "vcl/Announcer.h"
+#include "vcl/Backend.h"
 #include "vcl/Control.h"
 #include "vcl/qt/FramePlacement.h"
 #include "vcl/qt/Native.h"
@@ -7,14 +9,16 @@
 
 #include <QEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 // The design gives the window's outer rectangle, frame included, and its background in the
 // button-face colour of whatever palette is in force.
-class FormWidget : public QWidget {
+class TFormWidget : public QWidget {
 public:
-    FormWidget() {
+    explicit TFormWidget(const TForm& form)
+        : form_(form) {
         setAutoFillBackground(true);
         matchBackground();
     }
@@ -37,6 +41,13 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override {
+        // The focus follows the activation within the same dispatch; a message goes after both.
+        if (event->type() == QEvent::WindowActivate)
+            QTimer::singleShot(0, this, [this] { FormActivated(form_); });
+        return QWidget::event(event);
+    }
+
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         placement_.Shown();
@@ -57,6 +68,7 @@ private:
         setPalette(colours);
     }
 
+    const TForm& form_;
     QRect outer_;
     TFramePlacement placement_{*this, [this](QMargins frame) {
                                    return QRect(outer_.topLeft() +
@@ -67,7 +79,7 @@ private:
 } // namespace
 
 TForm::TForm(const std::string& name)
-    : native_(std::make_unique<Native>(new FormWidget)) {
+    : native_(std::make_unique<Native>(new TFormWidget(*this))) {
     QWidget* widget = native_->widget;
     widget->setObjectName(ToQt(name));
     widget->setWindowTitle(ToQt(name));
@@ -82,7 +94,7 @@ void TForm::SetCaption(const std::string& caption) {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    static_cast<FormWidget*>(native_->widget)->setOuter({left, top, width, height});
+    static_cast<TFormWidget*>(native_->widget)->setOuter({left, top, width, height});
 }
 
 void TForm::SetFont(const std::string& family, int points) {
@@ -94,7 +106,7 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
     firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
     for (const TControl* control : controls) {
         if (previous != nullptr)
-            QWidget::setTabOrder(previous->native().widget, control->native().widget);
+            QWidget::setTabOrder(NativeOf(*previous).widget, NativeOf(*control).widget);
         previous = control;
     }
 }
@@ -102,6 +114,14 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
 void TForm::Show() {
     QWidget* widget = native_->widget;
     if (firstInTabOrder_ != nullptr && widget->focusWidget() == nullptr)
-        firstInTabOrder_->native().widget->setFocus();
-    static_cast<FormWidget*>(widget)->showFramed();
+        NativeOf(*firstInTabOrder_).widget->setFocus();
+    static_cast<TFormWidget*>(widget)->showFramed();
+}
+
+bool IsShown(const TForm& form) {
+    return NativeOf(form).widget->isVisible();
+}
+
+bool IsActive(const TForm& form) {
+    return NativeOf(form).widget->isActiveWindow();
 }

@@ -3,6 +3,7 @@
 // What stands behind the layer's objects on Qt; for the Qt backend's own files only.
 
 #include "vcl/Application.h"
+#include "vcl/Backend.h"
 #include "vcl/Control.h"
 #include "vcl/Form.h"
 
@@ -11,6 +12,8 @@
 #include <QWidget>
 
 #include <memory>
+
+class TNotification;
 
 struct TApplication::Native {
     std::unique_ptr<QApplication> qt;
@@ -22,12 +25,13 @@ struct TControl::Native {
 };
 
 struct TForm::Native {
-    QWidget* widget; // deleted with the form
+    QWidget* widget;                       // deleted with the form
+    TNotification* notification = nullptr; // once it announces; deleted with the widget
 };
 
 // The Qt widget that a control of ours (a TEdit's QLineEdit, say) stands on.
 template <class W> W* Widget(const TControl& control) {
-    return static_cast<W*>(control.native().widget);
+    return static_cast<W*>(NativeOf(control).widget);
 }
 
 // What a screen reader calls a control: the name it was given, and for a label with a name its

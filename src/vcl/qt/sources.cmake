@@ -3,7 +3,6 @@
 # windows by Qt's word alone. MELQUIZ_QT_X11: ON, OFF, or AUTO (built where xcb is found).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
 target_sources(melquiz_vcl PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/Announcer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
@@ -12,6 +11,7 @@ target_sources(melquiz_vcl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FramePlacement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Label.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Notification.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QtSupport.cpp)
 target_link_libraries(melquiz_vcl PRIVATE Qt6::Widgets)
 target_compile_definitions(melquiz_vcl PRIVATE MELQUIZ_APP_ID="${MELQUIZ_APP_ID}")

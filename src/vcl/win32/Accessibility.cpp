@@ -1,4 +1,4 @@
-#include "vcl/win32/Native.h"
+#include "vcl/win32/Accessibility.h"
 
 #include <oleacc.h>
 

@@ -1,20 +1,14 @@
 #include "vcl/Button.h"
 
-#include "vcl/Guard.h"
 #include "vcl/win32/Native.h"
 
 TButton::TButton(const TForm& owner, const std::string& name)
     : TControl(MakeControl(owner, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP), name) {
     // The form hears BN_CLICKED, whether from the mouse, Space, Enter or the caption's
     // accelerator.
-    native().onClick = [this] {
-        Guard([this] {
-            if (OnClick)
-                OnClick(this);
-        });
-    };
+    NativeOf(*this).button = this;
 }
 
 void TButton::SetCaption(const std::string& caption) {
-    SetWindowTextA(native().hwnd, caption.c_str());
+    SetWindowTextA(NativeOf(*this).hwnd, caption.c_str());
 }

@@ -1,5 +1,6 @@
 #include "vcl/Control.h"
 
+#include "vcl/win32/Accessibility.h"
 #include "vcl/win32/Native.h"
 
 #include <algorithm>
@@ -8,10 +9,8 @@ TControl::TControl(std::unique_ptr<Native> native, const std::string& /*name*/)
     : native_(std::move(native)) {}
 
 TControl::~TControl() {
-    if (native_->owner != nullptr) {
+    if (native_->owner != nullptr)
         std::erase(native_->owner->controls, native_.get());
-        native_->owner->announcer.forget(*native_);
-    }
     DestroyWindow(native_->hwnd);
     if (native_->ownFont != nullptr)
         DeleteObject(native_->ownFont);

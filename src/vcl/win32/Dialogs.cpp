@@ -1,6 +1,7 @@
 #include "vcl/Dialogs.h"
 
 #include "vcl/Application.h"
+#include "vcl/Backend.h"
 #include "vcl/win32/Native.h"
 
 #include <string>
@@ -9,20 +10,20 @@
 namespace {
 // Moves the next message box of this thread to the centre of its screen's work area as it is
 // first activated, when it has its final size but is not yet drawn.
-class CentreNextBox {
+class TCentreNextBox {
 public:
-    CentreNextBox()
+    TCentreNextBox()
         : previous_(current_) {
         current_ = this;
-        hook_ = SetWindowsHookExA(WH_CBT, &CentreNextBox::hookProc, nullptr, GetCurrentThreadId());
+        hook_ = SetWindowsHookExA(WH_CBT, &TCentreNextBox::hookProc, nullptr, GetCurrentThreadId());
     }
-    ~CentreNextBox() {
+    ~TCentreNextBox() {
         if (hook_ != nullptr)
             UnhookWindowsHookEx(hook_);
         current_ = previous_;
     }
-    CentreNextBox(const CentreNextBox&) = delete;
-    CentreNextBox& operator=(const CentreNextBox&) = delete;
+    TCentreNextBox(const TCentreNextBox&) = delete;
+    TCentreNextBox& operator=(const TCentreNextBox&) = delete;
 
 private:
     static LRESULT CALLBACK hookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
@@ -51,10 +52,10 @@ private:
         SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    CentreNextBox* previous_;
+    TCentreNextBox* previous_;
     HHOOK hook_ = nullptr;
     bool centred_ = false;
-    static inline CentreNextBox* current_ = nullptr;
+    static inline TCentreNextBox* current_ = nullptr;
 };
 
 BOOL CALLBACK findShownWindow(HWND hwnd, LPARAM found) noexcept {
@@ -79,6 +80,6 @@ void ShowModalBox(TBoxKind kind, std::string_view text) {
     HWND owner = boxOwner();
     UINT style = MB_OK | (kind == TBoxKind::Error ? MB_ICONERROR : 0U);
     style |= owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL; // no owner: every window waits
-    const CentreNextBox centring;
+    const TCentreNextBox centring;
     MessageBoxA(owner, body.c_str(), Application().Title().c_str(), style);
 }

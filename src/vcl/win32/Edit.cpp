@@ -1,13 +1,13 @@
 #include "vcl/Edit.h"
 
-#include "vcl/Guard.h"
+#include "vcl/Backend.h"
 #include "vcl/win32/Native.h"
 
 namespace {
 // Our procedure in front of the EDIT class's: each typed character reaches the key handler
 // before the box acts on it. Enter is asked for, or the dialog manager would take it for the
 // default button; Escape too, or it would become a Cancel. Tab stays the dialog manager's.
-LRESULT CALLBACK AnswerBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT CALLBACK KeyPressEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     const auto* control =
         reinterpret_cast<const TControl::Native*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (control == nullptr || control->classProc == nullptr)
@@ -23,8 +23,9 @@ LRESULT CALLBACK AnswerBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_CHAR:
         // An ANSI window's WM_CHAR is one byte of the ANSI code page.
-        if (control->onChar)
-            control->onChar(static_cast<char>(static_cast<unsigned char>(wParam & 0xFF)));
+        if (control->edit != nullptr)
+            RaiseOnKeyPress(*control->edit,
+                            static_cast<char>(static_cast<unsigned char>(wParam & 0xFF)));
         break;
     default:
         break;
@@ -35,26 +36,22 @@ LRESULT CALLBACK AnswerBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 TEdit::TEdit(const TForm& owner, const std::string& name)
     : TControl(MakeControl(owner, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE), name) {
-    Native& box = native();
+    Native& box = NativeOf(*this);
     SendMessageA(box.hwnd, EM_SETLIMITTEXT, 0, 0); // as long as the player likes
-    box.onChar = [this](char key) {
-        Guard([this, key] {
-            if (OnKeyPress)
-                OnKeyPress(this, key);
-        });
-    };
+    box.edit = this;
     box.classProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(box.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerBoxProc)));
+        SetWindowLongPtrA(box.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyPressEditProc)));
 }
 
 std::string TEdit::Text() const {
-    const int length = GetWindowTextLengthA(native().hwnd);
+    const int length = GetWindowTextLengthA(NativeOf(*this).hwnd);
     std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    const int copied = GetWindowTextA(native().hwnd, text.data(), static_cast<int>(text.size()));
+    const int copied =
+        GetWindowTextA(NativeOf(*this).hwnd, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     return text;
 }
 
 void TEdit::SetShownText(const std::string& text) {
-    SetWindowTextA(native().hwnd, text.c_str());
+    SetWindowTextA(NativeOf(*this).hwnd, text.c_str());
 }

@@ -1,6 +1,8 @@
 #include "vcl/Form.h"
 
+#include "vcl/Announcer.h"
 #include "vcl/Application.h"
+#include "vcl/Backend.h"
 #include "vcl/Control.h"
 #include "vcl/win32/Native.h"
 
@@ -38,8 +40,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
             const auto from = reinterpret_cast<HWND>(lParam);
             for (const TControl::Native* control : form->controls) {
-                if (control->hwnd == from && control->onClick) {
-                    control->onClick();
+                if (control->hwnd == from && control->button != nullptr) {
+                    RaiseOnClick(*control->button);
                     return 0;
                 }
             }
@@ -50,7 +52,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // button, as in Windows' own dialogs, so Enter presses it. Elsewhere there is none.
         HWND focused = GetFocus();
         for (const TControl::Native* control : form->controls) {
-            if (control->hwnd == focused && control->onClick)
+            if (control->hwnd == focused && control->button != nullptr)
                 return MAKELRESULT(GetDlgCtrlID(focused), DC_HASDEFID);
         }
         return 0;
@@ -64,11 +66,12 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 form->focus = focused;
         } else if (HIWORD(wParam) == 0) {
             focusControl(*form);
-            form->announcer.activated();
+            // The focus follows the activation; a waiting message goes after both.
+            PostMessageA(hwnd, ActivatedMessage, 0, 0);
         }
         return 0;
-    case Announcer::DeliverMessage:
-        form->announcer.deliver();
+    case ActivatedMessage:
+        FormActivated(*form->form);
         return 0;
     case WM_SETFOCUS:
         focusControl(*form);
@@ -120,6 +123,7 @@ const char* registerClass(const std::string& className) {
 
 TForm::TForm(const std::string& name)
     : native_(std::make_unique<Native>()) {
+    native_->form = this;
     const std::string className = "T" + name;
     native_->hwnd = CreateWindowExA(0, registerClass(className), name.c_str(),
                                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
@@ -166,16 +170,24 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
     firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
     HWND after = HWND_TOP;
     for (const TControl* control : controls) {
-        SetWindowPos(control->native().hwnd, after, 0, 0, 0, 0,
+        SetWindowPos(NativeOf(*control).hwnd, after, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = control->native().hwnd;
+        after = NativeOf(*control).hwnd;
     }
 }
 
 void TForm::Show() {
     if (firstInTabOrder_ != nullptr && native_->focus == nullptr)
-        native_->focus = firstInTabOrder_->native().hwnd;
+        native_->focus = NativeOf(*firstInTabOrder_).hwnd;
     ShowWindow(native_->hwnd, SW_SHOWNORMAL);
     UpdateWindow(native_->hwnd);
     focusControl(*native_);
+}
+
+bool IsShown(const TForm& form) {
+    return IsWindowVisible(NativeOf(form).hwnd) != FALSE;
+}
+
+bool IsActive(const TForm& form) {
+    return GetActiveWindow() == NativeOf(form).hwnd;
 }

@@ -1,5 +1,6 @@
 #include "vcl/Label.h"
 
+#include "vcl/win32/Accessibility.h"
 #include "vcl/win32/Native.h"
 
 #include <climits>
@@ -7,17 +8,15 @@
 TLabel::TLabel(const TForm& owner, const std::string& name)
     // Captions come from outside (a player's name): an "&" in them is shown, never an accelerator.
     : TControl(MakeControl(owner, "STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX), name) {
-    native().autoSize = true;
+    NativeOf(*this).autoSize = true;
 }
 
-void TLabel::SetCaption(const std::string& caption) {
-    native().caption = caption;
-    SetWindowTextA(native().hwnd, caption.c_str());
-    FitLabel(native());
-    if (!native().accessibleName.empty())
-        AnnotateName(native().hwnd, AccessibleName(native()));
-    if (native().owner != nullptr)
-        native().owner->announcer.captionSet(native());
+void TLabel::SetShownCaption(const std::string& caption) {
+    NativeOf(*this).caption = caption;
+    SetWindowTextA(NativeOf(*this).hwnd, caption.c_str());
+    FitLabel(NativeOf(*this));
+    if (!NativeOf(*this).accessibleName.empty())
+        AnnotateName(NativeOf(*this).hwnd, AccessibleName(NativeOf(*this)));
 }
 
 void FitLabel(TControl::Native& label) {

@@ -4,15 +4,17 @@
 // Every window is an ANSI one: text crosses as bytes in the ANSI code page, untouched.
 
 #include "vcl/Application.h"
+#include "vcl/Backend.h"
 #include "vcl/Control.h"
 #include "vcl/Form.h"
-#include "vcl/win32/Announcer.h"
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
+
+class TButton;
+class TEdit;
 
 struct TApplication::Native {
     Native();
@@ -23,14 +25,14 @@ struct TApplication::Native {
 };
 
 struct TControl::Native {
-    HWND hwnd = nullptr;              // destroyed with the control
-    TForm::Native* owner = nullptr;   // the form whose child it is
-    HFONT ownFont = nullptr;          // from SetFont; until then the form's font is used
-    bool autoSize = false;            // labels: sized to their caption
-    std::string caption;              // labels: what they show
-    WNDPROC classProc = nullptr;      // the answer box: the EDIT class's procedure behind ours
-    std::function<void()> onClick;    // buttons: BN_CLICKED
-    std::function<void(char)> onChar; // the answer box: each WM_CHAR, before the box acts
+    HWND hwnd = nullptr;            // destroyed with the control
+    TForm::Native* owner = nullptr; // the form whose child it is
+    HFONT ownFont = nullptr;        // from SetFont; until then the form's font is used
+    bool autoSize = false;          // labels: sized to their caption
+    std::string caption;            // labels: what they show
+    WNDPROC classProc = nullptr;    // edit boxes: the EDIT class's procedure behind ours
+    TButton* button = nullptr;      // buttons: raises OnClick on BN_CLICKED
+    TEdit* edit = nullptr;          // edit boxes: raises OnKeyPress on each WM_CHAR
     std::string accessibleName;
 };
 
@@ -39,9 +41,13 @@ struct TForm::Native {
     HFONT font = nullptr;                    // from SetFont; the default GUI font until then
     std::vector<TControl::Native*> controls; // its children, in the order they were made
     HWND focus = nullptr;                    // the control to focus when the form is next activated
-    bool main = false;                       // closing the main form ends the program
-    Announcer announcer;                     // its messages for screen readers
+    const TForm* form = nullptr;             // the form it stands behind
+    HWND liveRegion = nullptr;               // once it announces; destroyed with the form
 };
+
+// The window message a form posts itself once activated, to tell a waiting message after what a
+// screen reader says for the activation and the focus.
+constexpr UINT ActivatedMessage = WM_APP + 1;
 
 // The system DPI and the design's 96-dpi pixels scaled to it.
 int ScreenDpi();
@@ -63,16 +69,11 @@ void FitLabel(TControl::Native& label);
 // caption after it ("Score 40"), since screen readers' review reads the name, not a description.
 std::string AccessibleName(const TControl::Native& control);
 
-// The name screen readers read for the window, in place of its own (empty: its own again), and the
-// window marked as a live region whose changes are spoken politely. Where the system has no
-// annotation service, nothing changes.
-void AnnotateName(HWND window, const std::string& name);
-void MarkLiveRegion(HWND window);
-// Lets go of the annotation service, before COM ends.
-void ReleaseAnnotations();
-
 // Whether the window is one of our forms (and not, say, a message box).
 bool IsForm(HWND window);
+
+// Whether the message is a key's, the mouse's or the frame's.
+bool IsInput(UINT message);
 
 // Hands one message to its window as the application's loop does: once the program is ending,
 // input is dropped; keys for a form go first to the dialog manager (Tab, Alt+letter).

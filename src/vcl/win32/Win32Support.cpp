@@ -71,7 +71,7 @@ HFONT FontOf(const TControl::Native& control) {
 std::unique_ptr<TControl::Native> MakeControl(const TForm& owner, const char* windowClass,
                                               DWORD style, DWORD exStyle) {
     auto control = std::make_unique<TControl::Native>();
-    TForm::Native& form = owner.native();
+    TForm::Native& form = NativeOf(owner);
     // Ids start above the dialog manager's own (IDOK, IDCANCEL...), so none is taken for one.
     const auto id = static_cast<INT_PTR>(100 + form.controls.size());
     control->hwnd =

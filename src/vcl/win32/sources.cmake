@@ -1,7 +1,6 @@
 # The Win32 backend: its sources and the system libraries it links.
 target_sources(melquiz_vcl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Accessibility.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Announcer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
@@ -9,6 +8,7 @@ target_sources(melquiz_vcl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Edit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Label.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LiveRegion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32Support.cpp)
 # The ANSI API of Windows 7 and later; std::min, not <windows.h>'s macro.
 target_compile_definitions(melquiz_vcl PRIVATE NOMINMAX _WIN32_WINNT=0x0601)

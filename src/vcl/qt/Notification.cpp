@@ -1,0 +1,88 @@
+#include "vcl/qt/Notification.h"
+
+#include "vcl/Backend.h"
+#include "vcl/qt/Native.h"
+#include "vcl/qt/QtSupport.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+QAccessibleInterface* notificationFor(const QString& /*className*/, QObject* object) {
+    if (auto* notification = dynamic_cast<TNotification*>(object))
+        return new QAccessibleWidget(notification, QAccessible::Notification);
+    return nullptr;
+}
+
+// While the program lingers at its end, no key, click or shortcut reaches it.
+class TInputBlocker : public QObject {
+public:
+    TInputBlocker() { qApp->installEventFilter(this); }
+    ~TInputBlocker() override { qApp->removeEventFilter(this); }
+    TInputBlocker(const TInputBlocker&) = delete;
+    TInputBlocker& operator=(const TInputBlocker&) = delete;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        return event->isInputEvent() || event->type() == QEvent::Shortcut;
+    }
+};
+} // namespace
+
+TNotification::TNotification(QWidget* form)
+    : QWidget(form) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(notificationFor);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setObjectName(QStringLiteral("announcement"));
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void TNotification::Tell(const QString& message) {
+    hide();
+    setAccessibleName(message);
+    show();
+}
+
+void PrepareScreenReader(const TForm& form) {
+    TForm::Native& native = NativeOf(form);
+    native.notification = new TNotification(native.widget);
+}
+
+void TellScreenReader(const TForm& form, const std::string& message) {
+    NativeOf(form).notification->Tell(ToQt(message));
+}
+
+bool ScreenReaderActive() {
+    return QAccessible::isActive();
+}
+
+bool WaitWithoutInput(std::chrono::milliseconds time) {
+    const TInputBlocker blocker;
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+    return true;
+}
+
+bool EndsWithLetterOrDigit(std::string_view text) {
+    const QString wide = ToQt(text);
+    return !wide.isEmpty() && wide.back().isLetterOrNumber();
+}
+
+std::string ScreenReaderText(const TLabel& label) {
+    const auto* widget = Widget<QLabel>(label);
+    if (widget->text().isEmpty())
+        return {};
+    const QString name = NativeOf(label).accessibleName;
+    return FromQt(name.isEmpty() ? widget->text() : AccessibleName(label));
+}
