@@ -17,4 +17,13 @@ fi
 unset MELQUIZ_OWN_PROC
 mount --make-rslave "$(findmnt -n -o TARGET --target /proc)"
 mount -t proc proc /proc
-exec "$@"
+status=0
+"$@" || status=$?
+# What the command left ending (a bus told to stop, which removes its socket first) is given a
+# moment before the namespace's end kills it outright.
+for _ in $(seq 100); do
+    processes=(/proc/[0-9]*)
+    ((${#processes[@]} <= 1)) && break
+    sleep 0.05
+done
+exit "$status"
