@@ -35,7 +35,6 @@ make_wine_prefix() (
     ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     wineserver -k || true
     wineserver -w
-    forget_wine_tmpdir "$WINEPREFIX"
     touch "$WINEPREFIX/.melquiz-ready"
 )
 
