@@ -14,7 +14,7 @@ runs=${MELQUIZ_SMOKE_RUNS:-1}
 wm=${MELQUIZ_WM:-openbox}
 
 play_once() { # RUN-NUMBER
-    local dir geometry box centre
+    local dir geometry centre
     dir=$(new_dir)
     start_quiz "$dir" Ann || return 1
     geometry=$(settled_geometry "$id" "192 114 399 343") ||
@@ -22,14 +22,7 @@ play_once() { # RUN-NUMBER
     wait_for_focus "$id" || { echo "FAIL [$1]: the window never took the keyboard" >&2; return 1; }
     # twm gives the keyboard to the window under the pointer, so a person keeps it there.
     [[ $wm != twm ]] || xdotool mousemove --window "$id" 100 100
-    # Typed to whatever has the keyboard, as a person types: an answer of two letters.
-    xdotool type --delay 10 xx
-    xdotool key Return
-    box=$(wait_for_box) || { echo "FAIL [$1]: no reminder box" >&2; return 1; }
-    centre=$(centred_box "$box") || { echo "FAIL [$1]: box off centre: $centre" >&2; return 1; }
-    wait_for_focus "$box" || { echo "FAIL [$1]: the box never took the keyboard" >&2; return 1; }
-    xdotool key Return
-    wait_for_focus "$id" || { echo "FAIL [$1]: the window did not get the keyboard back" >&2; return 1; }
+    answer_long_and_close_reminder "FAIL [$1]" || return 1
     xdotool type --delay 10 x
     xdotool key Return
     geometry=$("$here/../scripts/frame-geometry" "$id")

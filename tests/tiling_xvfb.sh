@@ -49,13 +49,7 @@ painted_all() { # WINDOW
 
 start_quiz "$dir" Ann
 wait_for_focus "$id" || { echo "FAIL: the window never took the keyboard" >&2; exit 1; }
-xdotool type --delay 10 xx
-xdotool key Return
-box=$(wait_for_box) || { echo "FAIL: no reminder box" >&2; exit 1; }
-centre=$(centred_box "$box") || { echo "FAIL: box off centre: $centre" >&2; exit 1; }
-wait_for_focus "$box" || { echo "FAIL: the box never took the keyboard" >&2; exit 1; }
-xdotool key Return
-wait_for_focus "$id" || { echo "FAIL: the window did not get the keyboard back" >&2; exit 1; }
+answer_long_and_close_reminder FAIL || exit 1
 client_area "$id"
 ((cw > 399 && ch > 343)) || { echo "FAIL: the window is ${cw}x$ch, not the tile" >&2; exit 1; }
 for _ in $(seq 50); do

@@ -97,6 +97,21 @@ wait_for_box() {
     return 1
 }
 
+# Types an answer of two letters to whatever has the keyboard, as a person types, and closes the
+# reminder box it brings with Enter: the box's frame centred on the screen's available area, the
+# keyboard in the box while it is open and back in the window once it closes. Sets centre to the
+# box's frame centre; says what failed after FAIL-PREFIX otherwise.
+answer_long_and_close_reminder() { # FAIL-PREFIX
+    local box
+    xdotool type --delay 10 xx
+    xdotool key Return
+    box=$(wait_for_box) || { echo "$1: no reminder box" >&2; return 1; }
+    centre=$(centred_box "$box") || { echo "$1: box off centre: $centre" >&2; return 1; }
+    wait_for_focus "$box" || { echo "$1: the box never took the keyboard" >&2; return 1; }
+    xdotool key Return
+    wait_for_focus "$id" || { echo "$1: the window did not get the keyboard back" >&2; return 1; }
+}
+
 # The centre of the screen's available area: the work area where the window manager says.
 work_area_centre() {
     local x y w h

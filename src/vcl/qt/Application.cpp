@@ -31,7 +31,7 @@ void avoidTypewriterStandIn() {
 // Screen readers work only in a desktop session, which always has a bus: in its environment, or
 // as the user's bus in the runtime directory, where D-Bus looks by itself. Elsewhere D-Bus is
 // told there is none.
-void launchNoSessionBus() {
+void ruleOutAutolaunchedBus() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
@@ -74,7 +74,7 @@ TApplication::TApplication(int argc, char** argv)
     static int qtArgc = 1;
     qtName = title_;
     qtArgv[0] = qtName.data();
-    launchNoSessionBus();
+    ruleOutAutolaunchedBus();
     native_->qt = std::make_unique<QApplication>(qtArgc, qtArgv);
     // The design's face is a Windows one; Liberation Sans has the same metrics, so the
     // layout's texts fit where fontconfig's default stand-in would be too wide.
