@@ -33,9 +33,11 @@ LRESULT CALLBACK KeyPressEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return CallWindowProcA(control->classProc, hwnd, message, wParam, lParam);
 }
 
-// Once the box is made: no limit on its length, and our procedure in front of the class's.
+// Once the box is made: no limit on its length, and our procedure in front of the class's,
+// which finds the control through the window's user data.
 void prepareBox(TControl::Native& box) {
     SendMessageA(box.hwnd, EM_SETLIMITTEXT, 0, 0); // as long as the player likes
+    SetWindowLongPtrA(box.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
     box.classProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(box.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyPressEditProc)));
 }

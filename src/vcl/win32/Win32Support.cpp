@@ -101,7 +101,6 @@ void MakeControlWindow(TControl::Native& control, HDC dc) {
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
                                    GetModuleHandleA(nullptr), nullptr);
     control.text.clear(); // the window holds it now
-    SetWindowLongPtrA(control.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
     SendMessageA(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control)), FALSE);
     if (control.made != nullptr)
         control.made(control);
