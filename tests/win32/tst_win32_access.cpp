@@ -164,10 +164,15 @@ int runLoop(const std::function<void()>& action) {
     return RunLoop(action, 30000);
 }
 
-// Turns the system's "a screen reader is running" flag on for a test, and off again.
+// Turns the system's "a screen reader is running" flag on for a test, and off again. Told
+// (SPIF_UPDATEINIFILE | SPIF_SENDCHANGE, as a screen reader starting sets it), the system also
+// keeps it in the user's profile and tells every top-level window; Wine tells them only then.
 struct ScreenReaderFlag {
-    ScreenReaderFlag() { SystemParametersInfoA(SPI_SETSCREENREADER, TRUE, nullptr, 0); }
-    ~ScreenReaderFlag() { SystemParametersInfoA(SPI_SETSCREENREADER, FALSE, nullptr, 0); }
+    explicit ScreenReaderFlag(bool told = false)
+        : change_(told ? SPIF_UPDATEINIFILE | SPIF_SENDCHANGE : 0) {
+        SystemParametersInfoA(SPI_SETSCREENREADER, TRUE, nullptr, change_);
+    }
+    ~ScreenReaderFlag() { SystemParametersInfoA(SPI_SETSCREENREADER, FALSE, nullptr, change_); }
     ScreenReaderFlag(const ScreenReaderFlag&) = delete;
     ScreenReaderFlag& operator=(const ScreenReaderFlag&) = delete;
     static bool on() {
@@ -175,7 +180,19 @@ struct ScreenReaderFlag {
         SystemParametersInfoA(SPI_GETSCREENREADER, 0, &running, 0);
         return running != FALSE;
     }
+
+private:
+    UINT change_;
 };
+
+// Whether COM has been started on this thread, as the program starts it (single-threaded):
+// asking for the other kind of apartment tells, and leaves none behind.
+bool comStarted() {
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(result))
+        CoUninitialize();
+    return result == RPC_E_CHANGED_MODE;
+}
 } // namespace
 
 TEST_CASE("the live region: one message after each answer and save") {
@@ -261,7 +278,36 @@ TEST_CASE("a message waits until its window is active") {
     CHECK(seen[0].text.starts_with("Qs Done 0. Score 0. What is the capital of "));
 }
 
+// Before every test that turns the flag on: COM, once started, stays for the process.
+TEST_CASE("no COM without a screen reader; one that starts later is given the names") {
+    REQUIRE_FALSE(ScreenReaderFlag::on());
+    Shown quiz;
+    TMelquizF1& f = *quiz.form;
+    CHECK_FALSE(comStarted());
+    quiz.answer(quiz.rightAnswer());
+    CHECK_FALSE(comStarted());
+
+    const ScreenReaderFlag flag(true);
+    if (!ScreenReaderFlag::on()) {
+        MESSAGE("the system keeps no screen-reader flag: a reader starting is not tested");
+        return;
+    }
+    Pump();
+    CHECK(comStarted());
+    if (!annotationsHonoured()) {
+        MESSAGE("the system ignores annotations: only COM's start is checked");
+        return;
+    }
+    CHECK(Accessible(Shown::of(f.eUsersAnswer)).name() == "Answer");
+    CHECK(Accessible(Shown::of(f.laQsDone)).name() == "Qs Done 1");
+    CHECK(Accessible(Shown::of(f.laScore)).name() == "Score 20");
+    // Names set from now on are given at once.
+    f.laScore.SetCaption("40");
+    CHECK(Accessible(Shown::of(f.laScore)).name() == "Score 40");
+}
+
 TEST_CASE("names as screen readers read them") {
+    const ScreenReaderFlag flag; // names are given only while a screen reader runs
     Shown quiz;
     TMelquizF1& f = *quiz.form;
     quiz.answer(quiz.rightAnswer());

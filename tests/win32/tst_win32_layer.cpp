@@ -168,6 +168,60 @@ TEST_CASE("the quiz window as laid out") {
     }
 }
 
+TEST_CASE("until the first Show, no window: what is set is kept, read back and shown then") {
+    InitParamsFromCommandLine("Melquiz.exe Ann");
+    {
+        // A form destroyed without being shown leaves nothing behind.
+        TMelquizF1 never;
+        DoCreate(never);
+        CHECK(FindWindowA("TMelquizF1", nullptr) == nullptr);
+    }
+    TMelquizF1 form;
+    DoCreate(form);
+    CHECK(FindWindowA("TMelquizF1", nullptr) == nullptr);
+    // A message box before there is any window: no owner, and the program goes on.
+    {
+        TBoxCloser closer;
+        ShowMessage("Before the window");
+        REQUIRE(closer.seen().size() == 1U);
+        CHECK(closer.seen()[0].owner == nullptr);
+    }
+    // What FormCreate set, read back as it was set.
+    CHECK(form.eUsersAnswer.Text().empty());
+    CHECK(form.eUsersAnswer.Enabled());
+    CHECK_FALSE(form.buSaveScore.Enabled());
+    // Changed again before Show: the window is made with the last of each.
+    form.eUsersAnswer.SetText("Lima");
+    CHECK(form.eUsersAnswer.Text() == "Lima");
+    form.buSaveScore.SetEnabled(true);
+    form.buSaveScore.SetCaption("Keep");
+    form.laMessages.SetCaption("Hello there");
+    form.laMessages.SetBounds(40, 130, 5, 5);
+    form.SetCaption("Quiz");
+    form.Show();
+    Pump();
+    HWND window = NativeOf(form).hwnd;
+    CHECK(FindWindowA("TMelquizF1", "Quiz") == window);
+    CHECK(WindowText(Shown::of(form.eUsersAnswer)) == "Lima");
+    CHECK(form.eUsersAnswer.Text() == "Lima");
+    CHECK(IsWindowEnabled(Shown::of(form.buSaveScore)) != FALSE);
+    CHECK(WindowText(Shown::of(form.buSaveScore)) == "Keep");
+    HWND messages = Shown::of(form.laMessages);
+    CHECK(WindowText(messages) == "Hello there");
+    const RECT bounds = inClient(messages);
+    CHECK(bounds.left == Scaled(40));
+    CHECK(bounds.top == Scaled(130));
+    int lineHeight = 0;
+    CHECK(bounds.right - bounds.left == textExtent(messages, "Hello there", &lineHeight).cx);
+    CHECK(bounds.bottom - bounds.top == lineHeight);
+    // Once shown, a change reaches the window at once.
+    form.buSaveScore.SetEnabled(false);
+    CHECK(IsWindowEnabled(Shown::of(form.buSaveScore)) == FALSE);
+    form.laMessages.SetCaption("Hi");
+    CHECK(WindowText(messages) == "Hi");
+    CHECK(inClient(messages).right - inClient(messages).left == textExtent(messages, "Hi").cx);
+}
+
 TEST_CASE("the window itself") {
     Shown quiz;
     const int dpi = ScreenDpi();

@@ -19,20 +19,10 @@ const GUID liveSettingProperty = {
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr LONG politeLiveSetting = 1; // told once the screen reader is done with what it says
 
-IAccPropServices* services = nullptr;
-bool servicesTried = false;
-
+bool started = false;
+HRESULT com = E_FAIL; // COM on the UI thread, once started
 // Where the system has no annotation service, screen readers get the windows' own texts.
-IAccPropServices* annotations() {
-    if (!servicesTried) {
-        servicesTried = true;
-        void* made = nullptr;
-        if (SUCCEEDED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
-                                       accPropServicesInterface, &made)))
-            services = static_cast<IAccPropServices*>(made);
-    }
-    return services;
-}
+IAccPropServices* services = nullptr;
 
 std::wstring wide(const std::string& text) {
     const auto length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
@@ -45,7 +35,7 @@ std::wstring wide(const std::string& text) {
 
 // Sets (or, empty, clears) one text property of the window's client object, then says so.
 void annotate(HWND window, const MSAAPROPID& property, DWORD changeEvent, const std::string& text) {
-    IAccPropServices* service = annotations();
+    IAccPropServices* service = services;
     if (service == nullptr || window == nullptr)
         return;
     const auto object = static_cast<DWORD>(OBJID_CLIENT);
@@ -60,12 +50,23 @@ void annotate(HWND window, const MSAAPROPID& property, DWORD changeEvent, const 
 }
 } // namespace
 
+void StartAnnotations() {
+    if (started)
+        return;
+    started = true;
+    com = CoInitialize(nullptr);
+    void* made = nullptr;
+    if (SUCCEEDED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                                   accPropServicesInterface, &made)))
+        services = static_cast<IAccPropServices*>(made);
+}
+
 void AnnotateName(HWND window, const std::string& name) {
     annotate(window, nameProperty, EVENT_OBJECT_NAMECHANGE, name);
 }
 
 void MarkLiveRegion(HWND window) {
-    IAccPropServices* service = annotations();
+    IAccPropServices* service = services;
     if (service == nullptr || window == nullptr)
         return;
     VARIANT setting{};
@@ -79,5 +80,8 @@ void ReleaseAnnotations() {
     if (services != nullptr)
         services->Release();
     services = nullptr;
-    servicesTried = false;
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    com = E_FAIL;
+    started = false;
 }

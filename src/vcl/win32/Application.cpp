@@ -12,14 +12,11 @@ TApplication::Native::Native() {
     classes.dwSize = sizeof classes;
     classes.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&classes);
-    // Screen readers' names and live region are set through COM's annotation service.
-    com = CoInitialize(nullptr);
+    // COM, for screen readers' names and live region, waits for a screen reader (AnnotateForm).
 }
 
 TApplication::Native::~Native() {
     ReleaseAnnotations();
-    if (SUCCEEDED(com))
-        CoUninitialize();
 }
 
 TApplication::TApplication(int argc, char** argv)

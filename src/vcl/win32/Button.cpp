@@ -10,5 +10,9 @@ TButton::TButton(const TForm& owner, const std::string& name)
 }
 
 void TButton::SetCaption(const std::string& caption) {
-    SetWindowTextA(NativeOf(*this).hwnd, caption.c_str());
+    Native& button = NativeOf(*this);
+    if (button.hwnd == nullptr)
+        button.text = caption; // made with it
+    else
+        SetWindowTextA(button.hwnd, caption.c_str());
 }

@@ -32,26 +32,39 @@ LRESULT CALLBACK KeyPressEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     }
     return CallWindowProcA(control->classProc, hwnd, message, wParam, lParam);
 }
-} // namespace
 
-TEdit::TEdit(const TForm& owner, const std::string& name)
-    : TControl(MakeControl(owner, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE), name) {
-    Native& box = NativeOf(*this);
+// Once the box is made: no limit on its length, and our procedure in front of the class's,
+// which finds the control through the window's user data.
+void prepareBox(TControl::Native& box) {
     SendMessageA(box.hwnd, EM_SETLIMITTEXT, 0, 0); // as long as the player likes
-    box.edit = this;
+    SetWindowLongPtrA(box.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
     box.classProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(box.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyPressEditProc)));
 }
+} // namespace
+
+TEdit::TEdit(const TForm& owner, const std::string& name)
+    : TControl(
+          MakeControl(owner, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, &prepareBox),
+          name) {
+    NativeOf(*this).edit = this;
+}
 
 std::string TEdit::Text() const {
-    const int length = GetWindowTextLengthA(NativeOf(*this).hwnd);
+    const Native& box = NativeOf(*this);
+    if (box.hwnd == nullptr)
+        return box.text;
+    const int length = GetWindowTextLengthA(box.hwnd);
     std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    const int copied =
-        GetWindowTextA(NativeOf(*this).hwnd, text.data(), static_cast<int>(text.size()));
+    const int copied = GetWindowTextA(box.hwnd, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     return text;
 }
 
 void TEdit::SetShownText(const std::string& text) {
-    SetWindowTextA(NativeOf(*this).hwnd, text.c_str());
+    Native& box = NativeOf(*this);
+    if (box.hwnd == nullptr)
+        box.text = text; // made with it
+    else
+        SetWindowTextA(box.hwnd, text.c_str());
 }

@@ -4,6 +4,7 @@
 #include "vcl/Application.h"
 #include "vcl/Backend.h"
 #include "vcl/Control.h"
+#include "vcl/win32/Accessibility.h"
 #include "vcl/win32/Native.h"
 
 #include <algorithm>
@@ -76,6 +77,11 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         focusControl(*form);
         return 0;
+    case WM_SETTINGCHANGE:
+        // A screen reader has started: it hears the names from now on.
+        if (wParam == SPI_SETSCREENREADER && ScreenReaderActive())
+            AnnotateForm(*form);
+        break;
     case WM_CLOSE: {
         // The close box and Alt+F4: no question asked and nothing saved. Closing the last
         // form that was shown (the quiz window) ends the program.
@@ -119,20 +125,46 @@ const char* registerClass(const std::string& className) {
     }
     return className.c_str();
 }
+
+// The form's window and its children, each made once with all that was set for it: the window
+// with its caption and place, the children in Z order (the dialog manager's Tab order), those of
+// the tab order first, then the others in the order they were made, the live region last.
+void makeWindows(TForm::Native& form) {
+    const RECT& bounds = form.bounds;
+    const int left = form.placed ? static_cast<int>(bounds.left) : CW_USEDEFAULT;
+    const int top = form.placed ? static_cast<int>(bounds.top) : CW_USEDEFAULT;
+    const int width = form.placed ? static_cast<int>(bounds.right - bounds.left) : CW_USEDEFAULT;
+    const int height = form.placed ? static_cast<int>(bounds.bottom - bounds.top) : CW_USEDEFAULT;
+    form.hwnd = CreateWindowExA(0, registerClass(form.className), form.caption.c_str(),
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top, width, height,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), &form);
+    HDC screen = GetDC(nullptr); // the labels' measure: one DC for all
+    for (TControl::Native* control : form.tabOrder)
+        MakeControlWindow(*control, screen);
+    for (TControl::Native* control : form.controls) {
+        if (control->hwnd == nullptr)
+            MakeControlWindow(*control, screen);
+    }
+    if (screen != nullptr)
+        ReleaseDC(nullptr, screen);
+    form.tabOrder.clear();
+    if (form.announces)
+        MakeLiveRegion(form);
+    if (ScreenReaderActive())
+        AnnotateForm(form);
+}
 } // namespace
 
 TForm::TForm(const std::string& name)
     : native_(std::make_unique<Native>()) {
     native_->form = this;
-    const std::string className = "T" + name;
-    native_->hwnd = CreateWindowExA(0, registerClass(className), name.c_str(),
-                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                    GetModuleHandleA(nullptr), native_.get());
+    native_->className = "T" + name;
+    native_->caption = name;
 }
 
 TForm::~TForm() {
-    DestroyWindow(native_->hwnd);
+    if (native_->hwnd != nullptr)
+        DestroyWindow(native_->hwnd);
     if (native_->font != nullptr)
         DeleteObject(native_->font);
 }
@@ -142,20 +174,25 @@ bool IsForm(HWND window) {
 }
 
 void TForm::SetCaption(const std::string& caption) {
-    SetWindowTextA(native_->hwnd, caption.c_str());
+    native_->caption = caption;
+    if (native_->hwnd != nullptr)
+        SetWindowTextA(native_->hwnd, caption.c_str());
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     // Windows places and sizes the outer rectangle, frame included, as the design gives it.
-    SetWindowPos(native_->hwnd, nullptr, Scaled(left), Scaled(top), Scaled(width), Scaled(height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    native_->bounds = {Scaled(left), Scaled(top), Scaled(left + width), Scaled(top + height)};
+    native_->placed = true;
+    if (native_->hwnd != nullptr)
+        SetWindowPos(native_->hwnd, nullptr, Scaled(left), Scaled(top), Scaled(width),
+                     Scaled(height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetFont(const std::string& family, int points) {
     HFONT previous = native_->font;
     native_->font = MakeFont(family, points);
     for (TControl::Native* control : native_->controls) {
-        if (control->ownFont != nullptr)
+        if (control->ownFont != nullptr || control->hwnd == nullptr)
             continue;
         SendMessageA(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(native_->font), TRUE);
         if (control->autoSize)
@@ -168,6 +205,12 @@ void TForm::SetFont(const std::string& family, int points) {
 void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
     // The dialog manager tabs through the children in Z order.
     firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
+    if (native_->hwnd == nullptr) {
+        native_->tabOrder.clear(); // made in this order
+        for (const TControl* control : controls)
+            native_->tabOrder.push_back(&NativeOf(*control));
+        return;
+    }
     HWND after = HWND_TOP;
     for (const TControl* control : controls) {
         SetWindowPos(NativeOf(*control).hwnd, after, 0, 0, 0, 0,
@@ -177,6 +220,8 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
 }
 
 void TForm::Show() {
+    if (native_->hwnd == nullptr)
+        makeWindows(*native_);
     if (firstInTabOrder_ != nullptr && native_->focus == nullptr)
         native_->focus = NativeOf(*firstInTabOrder_).hwnd;
     ShowWindow(native_->hwnd, SW_SHOWNORMAL);
@@ -185,9 +230,24 @@ void TForm::Show() {
 }
 
 bool IsShown(const TForm& form) {
-    return IsWindowVisible(NativeOf(form).hwnd) != FALSE;
+    HWND window = NativeOf(form).hwnd;
+    return window != nullptr && IsWindowVisible(window) != FALSE;
 }
 
 bool IsActive(const TForm& form) {
-    return GetActiveWindow() == NativeOf(form).hwnd;
+    HWND window = NativeOf(form).hwnd;
+    return window != nullptr && GetActiveWindow() == window;
+}
+
+void AnnotateForm(TForm::Native& form) {
+    if (form.annotated || form.hwnd == nullptr)
+        return;
+    form.annotated = true;
+    StartAnnotations();
+    for (const TControl::Native* control : form.controls) {
+        if (!control->accessibleName.empty())
+            AnnotateName(control->hwnd, AccessibleName(*control));
+    }
+    if (form.liveRegion != nullptr)
+        MarkLiveRegion(form.liveRegion);
 }

@@ -3,6 +3,7 @@
 #include "vcl/win32/Accessibility.h"
 #include "vcl/win32/Native.h"
 
+#include <algorithm>
 #include <climits>
 
 TLabel::TLabel(const TForm& owner, const std::string& name)
@@ -12,17 +13,17 @@ TLabel::TLabel(const TForm& owner, const std::string& name)
 }
 
 void TLabel::SetShownCaption(const std::string& caption) {
-    NativeOf(*this).caption = caption;
-    SetWindowTextA(NativeOf(*this).hwnd, caption.c_str());
-    FitLabel(NativeOf(*this));
-    if (!NativeOf(*this).accessibleName.empty())
-        AnnotateName(NativeOf(*this).hwnd, AccessibleName(NativeOf(*this)));
+    Native& label = NativeOf(*this);
+    label.caption = caption;
+    if (label.hwnd == nullptr)
+        return; // made with it
+    SetWindowTextA(label.hwnd, caption.c_str());
+    FitLabel(label);
+    if (!label.accessibleName.empty())
+        AnnotateName(label.hwnd, AccessibleName(label));
 }
 
-void FitLabel(TControl::Native& label) {
-    HDC dc = GetDC(label.hwnd);
-    if (dc == nullptr)
-        return;
+SIZE CaptionExtent(const TControl::Native& label, HDC dc) {
     HGDIOBJ previous = SelectObject(dc, FontOf(label));
     SIZE extent{};
     const auto length = static_cast<int>(std::min<std::size_t>(label.caption.size(), INT_MAX));
@@ -30,7 +31,17 @@ void FitLabel(TControl::Native& label) {
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     SelectObject(dc, previous);
+    return {extent.cx, metrics.tmHeight};
+}
+
+void FitLabel(TControl::Native& label) {
+    if (label.hwnd == nullptr)
+        return; // measured once, when made
+    HDC dc = GetDC(label.hwnd);
+    if (dc == nullptr)
+        return;
+    const SIZE size = CaptionExtent(label, dc);
     ReleaseDC(label.hwnd, dc);
-    SetWindowPos(label.hwnd, nullptr, 0, 0, extent.cx, metrics.tmHeight,
+    SetWindowPos(label.hwnd, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

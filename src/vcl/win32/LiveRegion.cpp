@@ -22,14 +22,22 @@ bool frameOrSystemKey(UINT message) {
 
 void PrepareScreenReader(const TForm& form) {
     TForm::Native& native = NativeOf(form);
-    native.liveRegion =
-        CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0,
-                        native.hwnd, nullptr, GetModuleHandleA(nullptr), nullptr);
-    MarkLiveRegion(native.liveRegion);
+    native.announces = true;
+    if (native.hwnd != nullptr)
+        MakeLiveRegion(native); // else made with the form's window
+}
+
+void MakeLiveRegion(TForm::Native& form) {
+    form.liveRegion = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
+                                      0, form.hwnd, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (form.annotated)
+        MarkLiveRegion(form.liveRegion);
 }
 
 void TellScreenReader(const TForm& form, const std::string& message) {
     HWND region = NativeOf(form).liveRegion;
+    if (region == nullptr)
+        return; // told only once the window is shown and active
     SetWindowTextA(region, message.c_str());
     NotifyWinEvent(liveRegionChanged, region, OBJID_CLIENT, CHILDID_SELF);
 }

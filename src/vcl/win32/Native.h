@@ -21,28 +21,45 @@ struct TApplication::Native {
     ~Native();
     Native(const Native&) = delete;
     Native& operator=(const Native&) = delete;
-    HRESULT com = E_FAIL; // COM on the UI thread, for the accessibility annotations
 };
 
+// A form's windows are made when it is first shown, each with its final text, place, font and
+// state: until then every setter only keeps its value here, and every getter answers from it.
+// Once made, each setter acts on the window at once.
 struct TControl::Native {
-    HWND hwnd = nullptr;            // destroyed with the control
+    HWND hwnd = nullptr;            // made with its form's window; destroyed with the control
     TForm::Native* owner = nullptr; // the form whose child it is
-    HFONT ownFont = nullptr;        // from SetFont; until then the form's font is used
-    bool autoSize = false;          // labels: sized to their caption
-    std::string caption;            // labels: what they show
-    WNDPROC classProc = nullptr;    // edit boxes: the EDIT class's procedure behind ours
-    TButton* button = nullptr;      // buttons: raises OnClick on BN_CLICKED
-    TEdit* edit = nullptr;          // edit boxes: raises OnKeyPress on each WM_CHAR
+    const char* windowClass = "";   // what the window is made as
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    void (*made)(Native& control) = nullptr; // what its kind does to the window once made
+    RECT bounds{};                           // in screen pixels; labels take only the corner
+    bool enabled = true;                     // until made
+    std::string text;                        // buttons and edit boxes: their text until made
+    HFONT ownFont = nullptr;                 // from SetFont; until then the form's font is used
+    bool autoSize = false;                   // labels: sized to their caption
+    std::string caption;                     // labels: what they show
+    WNDPROC classProc = nullptr;             // edit boxes: the EDIT class's procedure behind ours
+    TButton* button = nullptr;               // buttons: raises OnClick on BN_CLICKED
+    TEdit* edit = nullptr;                   // edit boxes: raises OnKeyPress on each WM_CHAR
     std::string accessibleName;
 };
 
 struct TForm::Native {
-    HWND hwnd = nullptr;                     // destroyed with the form
+    HWND hwnd = nullptr;                     // made at the first Show; destroyed with the form
+    std::string className;                   // "T" + the form's name
+    std::string caption;                     // until made
+    RECT bounds{};                           // until made, once placed: the outer rectangle
+    bool placed = false;                     // false: where and how big the system likes
     HFONT font = nullptr;                    // from SetFont; the default GUI font until then
     std::vector<TControl::Native*> controls; // its children, in the order they were made
+    std::vector<TControl::Native*> tabOrder; // until made: the ones that go first, in this order
     HWND focus = nullptr;                    // the control to focus when the form is next activated
     const TForm* form = nullptr;             // the form it stands behind
-    HWND liveRegion = nullptr;               // once it announces; destroyed with the form
+    bool announces = false;                  // it has a live region, made with its window
+    HWND liveRegion = nullptr;               // destroyed with the form
+    bool annotated = false;                  // screen readers' names given to its windows
 };
 
 // The window message a form posts itself once activated, to tell a waiting message after what a
@@ -58,12 +75,26 @@ HFONT MakeFont(const std::string& family, int points);
 // The font a control draws with: its own, or else its form's.
 HFONT FontOf(const TControl::Native& control);
 
-// Makes a child control of the window class on the form, in the form's font.
+// A child control of the window class on the form, in the form's font; its window is made at
+// once if the form's is, else with it. `made` is run on the window once it exists.
 std::unique_ptr<TControl::Native> MakeControl(const TForm& owner, const char* windowClass,
-                                              DWORD style, DWORD exStyle = 0);
+                                              DWORD style, DWORD exStyle = 0,
+                                              void (*made)(TControl::Native&) = nullptr);
+// Makes the control's window on its form's, with everything kept for it so far, at the bottom of
+// the Z order. Labels are measured on `dc`, any DC of the screen.
+void MakeControlWindow(TControl::Native& control, HDC dc);
 
-// Sizes a label to its caption in its font, keeping its top-left corner.
+// A label's caption in its font: as wide as the text, as high as a line.
+SIZE CaptionExtent(const TControl::Native& label, HDC dc);
+// Sizes a label's window to its caption in its font, keeping its top-left corner.
 void FitLabel(TControl::Native& label);
+
+// Makes the form's live region, the last of its children.
+void MakeLiveRegion(TForm::Native& form);
+
+// Gives screen readers the names of the form's windows and marks its live region, starting COM
+// and the annotation service for it; once a screen reader is active, and only once per form.
+void AnnotateForm(TForm::Native& form);
 
 // What a screen reader calls a control: the name it was given, and for a label with a name its
 // caption after it ("Score 40"), since screen readers' review reads the name, not a description.

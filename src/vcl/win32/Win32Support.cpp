@@ -69,17 +69,39 @@ HFONT FontOf(const TControl::Native& control) {
 }
 
 std::unique_ptr<TControl::Native> MakeControl(const TForm& owner, const char* windowClass,
-                                              DWORD style, DWORD exStyle) {
+                                              DWORD style, DWORD exStyle,
+                                              void (*made)(TControl::Native&)) {
     auto control = std::make_unique<TControl::Native>();
     TForm::Native& form = NativeOf(owner);
-    // Ids start above the dialog manager's own (IDOK, IDCANCEL...), so none is taken for one.
-    const auto id = static_cast<INT_PTR>(100 + form.controls.size());
-    control->hwnd =
-        CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                        form.hwnd, reinterpret_cast<HMENU>(id), GetModuleHandleA(nullptr), nullptr);
     control->owner = &form;
-    SetWindowLongPtrA(control->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
-    SendMessageA(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(*control)), FALSE);
+    control->windowClass = windowClass;
+    control->style = style;
+    control->exStyle = exStyle;
+    // Ids start above the dialog manager's own (IDOK, IDCANCEL...), so none is taken for one.
+    control->id = 100 + static_cast<int>(form.controls.size());
+    control->made = made;
     form.controls.push_back(control.get());
+    if (form.hwnd != nullptr) {
+        HDC screen = GetDC(nullptr);
+        MakeControlWindow(*control, screen);
+        ReleaseDC(nullptr, screen);
+    }
     return control;
+}
+
+void MakeControlWindow(TControl::Native& control, HDC dc) {
+    const RECT& bounds = control.bounds;
+    SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    if (control.autoSize)
+        size = CaptionExtent(control, dc);
+    const DWORD style = WS_CHILD | WS_VISIBLE | control.style | (control.enabled ? 0 : WS_DISABLED);
+    const std::string& text = control.autoSize ? control.caption : control.text;
+    control.hwnd = CreateWindowExA(control.exStyle, control.windowClass, text.c_str(), style,
+                                   bounds.left, bounds.top, size.cx, size.cy, control.owner->hwnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                                   GetModuleHandleA(nullptr), nullptr);
+    control.text.clear(); // the window holds it now
+    SendMessageA(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control)), FALSE);
+    if (control.made != nullptr)
+        control.made(control);
 }
