@@ -27,8 +27,20 @@ TFramePlacement::TFramePlacement(QWidget& window, TPlace place)
 
 TFramePlacement::~TFramePlacement() = default;
 
+void TFramePlacement::AskFrame() {
+    if (!shown_ && !frameAsked_ && windowManager_)
+        frameAsked_ = windowManager_->AskFrame();
+}
+
 void TFramePlacement::Show(std::function<void()> show) {
-    if (!shown_ && windowManager_ && windowManager_->AskFrame()) {
+    if (!shown_ && windowManager_ && (frameAsked_ || windowManager_->AskFrame())) {
+        // Asked beforehand, the answer is usually there by now.
+        if (frameAsked_)
+            answer_ = windowManager_->SaidFrame();
+        if (answer_) {
+            show();
+            return;
+        }
         show_ = std::move(show);
         answerWait_.start();
         return;

@@ -30,14 +30,6 @@ template <class Reply> TReply<Reply> own(Reply* reply) {
     return TReply<Reply>(reply, &std::free);
 }
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const auto reply = own(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // The 32-bit items of a window's property of that type; empty when it has none.
 std::vector<std::uint32_t> items(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
                                  xcb_atom_t type) {
@@ -49,29 +41,75 @@ std::vector<std::uint32_t> items(xcb_connection_t* connection, xcb_window_t wind
     return {items, items + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+xcb_window_t defaultRoot(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The root window of the screen `window` is on: with one X screen (the usual) known without
+// asking the server.
 xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (xcb_setup_roots_length(setup) == 1)
+        return xcb_setup_roots_iterator(setup).data->root;
     const auto reply =
         own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-xcb_window_t defaultRoot(xcb_connection_t* connection) {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+// The atoms this part uses, and what the window manager says it supports (_NET_SUPPORTED), asked
+// once for the whole run: each answer waited for is a round trip to the X server, so every atom
+// is asked for before any answer is read.
+struct TWindowManagerWords {
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;        // _NET_FRAME_EXTENTS
+    xcb_atom_t requestFrameExtents = XCB_ATOM_NONE; // _NET_REQUEST_FRAME_EXTENTS
+    xcb_atom_t moveResizeWindow = XCB_ATOM_NONE;    // _NET_MOVERESIZE_WINDOW
+    std::vector<std::uint32_t> supported;           // empty where none names what it supports
+
+    bool Supports(xcb_atom_t feature) const {
+        return feature != XCB_ATOM_NONE &&
+               std::find(supported.begin(), supported.end(), feature) != supported.end();
+    }
+};
+
+std::optional<TWindowManagerWords>& heldWords() {
+    static std::optional<TWindowManagerWords> words;
+    return words;
 }
 
-bool wmSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature) {
-    const auto supported =
-        items(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return feature != XCB_ATOM_NONE &&
-           std::find(supported.begin(), supported.end(), feature) != supported.end();
+const TWindowManagerWords& windowManagerWords(xcb_connection_t* connection) {
+    std::optional<TWindowManagerWords>& words = heldWords();
+    if (words)
+        return *words;
+    constexpr std::array names{"_NET_SUPPORTED", "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS",
+                               "_NET_MOVERESIZE_WINDOW"};
+    std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0,
+                                     static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, names.size()> atoms{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto reply = own(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    words.emplace();
+    words->frameExtents = atoms[1];
+    words->requestFrameExtents = atoms[2];
+    words->moveResizeWindow = atoms[3];
+    if (atoms[0] != XCB_ATOM_NONE)
+        words->supported = items(connection, defaultRoot(connection), atoms[0], XCB_ATOM_ATOM);
+    // Held as long as the application's connection: a later one may be to another server.
+    qAddPostRoutine([] { heldWords().reset(); });
+    return *words;
 }
 
-// A client message to the window manager about a window, in the EWMH format.
-bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, const char* type,
+// A client message to the window manager about a window, in the EWMH format; false where it
+// does not name the request among those it supports.
+bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request,
                        const std::array<std::uint32_t, 5>& data = {}) {
+    if (!windowManagerWords(connection).Supports(request))
+        return false;
     const xcb_window_t root = rootOf(connection, window);
-    const xcb_atom_t request = atom(connection, type);
-    if (root == XCB_WINDOW_NONE || !wmSupports(connection, root, request))
+    if (root == XCB_WINDOW_NONE)
         return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -86,20 +124,15 @@ bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, const 
     return true;
 }
 
-// Asks the window manager for the frame it will give a window not yet mapped; false where it
-// does not offer to say.
-bool askFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    return tellWindowManager(connection, window, "_NET_REQUEST_FRAME_EXTENTS");
-}
-
 // Asks the window manager to put the frame's top-left corner at `frame` and make the client
 // area `size` (in the screen's pixels), whatever Qt believes of the window's place.
-bool moveFrame(xcb_connection_t* connection, xcb_window_t window, QPoint frame, QSize size) {
+bool moveFrame(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request, QPoint frame,
+               QSize size) {
     constexpr std::uint32_t northWest = 1; // the frame's corner is the position
     constexpr std::uint32_t allFour = 0xFU << 8U;
     constexpr std::uint32_t fromApplication = 1U << 12U;
     return tellWindowManager(
-        connection, window, "_NET_MOVERESIZE_WINDOW",
+        connection, window, request,
         {northWest | allFour | fromApplication, static_cast<std::uint32_t>(frame.x()),
          static_cast<std::uint32_t>(frame.y()), static_cast<std::uint32_t>(size.width()),
          static_cast<std::uint32_t>(size.height())});
@@ -182,29 +215,29 @@ public:
                       std::function<void()> frameChanged)
         : connection_(connection)
         , window_(window)
-        , frameChanged_(std::move(frameChanged)) {
-        const xcb_window_t root = defaultRoot(connection_);
-        ewmh_ =
-            !items(connection_, root, atom(connection_, "_NET_SUPPORTED"), XCB_ATOM_ATOM).empty();
-        extentsAtom_ = atom(connection_, "_NET_FRAME_EXTENTS");
-        wmSetsExtents_ = wmSupports(connection_, root, extentsAtom_);
+        , frameChanged_(std::move(frameChanged))
+        , words_(windowManagerWords(connection)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~TX11WindowManager() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
     TX11WindowManager(const TX11WindowManager&) = delete;
     TX11WindowManager& operator=(const TX11WindowManager&) = delete;
 
-    bool NamesSupport() const override { return ewmh_; }
+    bool NamesSupport() const override { return !words_.supported.empty(); }
 
-    bool AskFrame() override { return askFrameExtents(connection_, window()); }
+    bool AskFrame() override {
+        // Only then is the window made, if it is not yet.
+        return words_.Supports(words_.requestFrameExtents) &&
+               tellWindowManager(connection_, window(), words_.requestFrameExtents);
+    }
 
     std::optional<QMargins> SaidFrame() const override {
-        return frameExtents(connection_, window(), extentsAtom_, scale());
+        return frameExtents(connection_, window(), words_.frameExtents, scale());
     }
 
     std::optional<QMargins> Frame() const override {
         // Where the window manager says, its word: Qt guesses from the window tree until then.
-        if (wmSetsExtents_)
+        if (words_.Supports(words_.frameExtents))
             return SaidFrame().value_or(QMargins());
         return treeFrame(connection_, window(), scale());
     }
@@ -214,7 +247,7 @@ public:
     }
 
     bool MoveFrame(QPoint corner, QSize size) override {
-        return moveFrame(connection_, window(), corner, size);
+        return moveFrame(connection_, window(), words_.moveResizeWindow, corner, size);
     }
 
     void Configure(QRect client, QPoint corner) override {
@@ -228,7 +261,8 @@ public:
         if ((event->response_type & 0x7FU) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->atom == extentsAtom_ && change->window == window_.winId())
+        // The window's id only if it has one: asking winId() would make the window.
+        if (change->atom == words_.frameExtents && change->window == window_.internalWinId())
             frameChanged_();
         return false;
     }
@@ -240,9 +274,7 @@ private:
     xcb_connection_t* connection_;
     QWidget& window_;
     std::function<void()> frameChanged_;
-    xcb_atom_t extentsAtom_ = XCB_ATOM_NONE; // _NET_FRAME_EXTENTS
-    bool wmSetsExtents_ = false;
-    bool ewmh_ = false; // the window manager, if any, names what it supports
+    const TWindowManagerWords& words_; // held for the run
 };
 } // namespace
 
