@@ -1,6 +1,7 @@
 #include "vcl/qt/FramePlacement.h"
 
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <QWindow>
 
@@ -34,14 +35,13 @@ void TFramePlacement::AskFrame() {
 
 void TFramePlacement::Show(std::function<void()> show) {
     if (!shown_ && windowManager_ && (frameAsked_ || windowManager_->AskFrame())) {
-        // Asked beforehand, the answer is usually there by now.
-        if (frameAsked_)
-            answer_ = windowManager_->SaidFrame();
-        if (answer_) {
-            show();
+        show_ = std::move(show);
+        // Asked beforehand, the answer has usually come meanwhile: it is then waiting in the event
+        // queue, or was seen already if the queue was run since.
+        if (said_) {
+            answered();
             return;
         }
-        show_ = std::move(show);
         answerWait_.start();
         return;
     }
@@ -64,11 +64,16 @@ void TFramePlacement::frameChanged() {
     else if (shown_)
         QMetaObject::invokeMethod(
             this, [this] { fit(); }, Qt::QueuedConnection);
+    else
+        said_ = frameAsked_; // the answer to AskFrame, before Show
 }
 
 void TFramePlacement::Shown(QMargins guess) {
     if (!shown_) {
         shown_ = true;
+        // The moves and resizes Qt reports meanwhile are this placement's own, and the window not
+        // yet mapped: the fit below sees where they end.
+        const QScopedValueRollback placing(placing_, true);
         // Qt sends a position less the frame it knows of (before the first map usually none
         // yet), and the window manager puts the frame's corner where it is sent.
         const QMargins known = window_.windowHandle()->frameMargins();
@@ -95,7 +100,7 @@ bool TFramePlacement::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
     case QEvent::Paint: // comes once the window is exposed
     case QEvent::WindowActivate:
-        if (watched == &window_ && shown_)
+        if (watched == &window_ && shown_ && !placing_)
             fit();
         break;
     default:

@@ -66,6 +66,8 @@ private:
     bool framed_ = false;
     bool shown_ = false;
     bool frameAsked_ = false;                       // by AskFrame, before Show
+    bool said_ = false;                             // the answer to AskFrame came before Show
+    bool placing_ = false;                          // in Shown's first placement
     std::vector<QSize> asked_;                      // in the screen's pixels
     std::unique_ptr<TWindowManager> windowManager_; // none where the backend cannot speak to it
 };
