@@ -166,6 +166,10 @@ void TFramePlacement::fit() {
         windowManager_->Configure(wanted, corner);
         return;
     }
-    if (client != window_.geometry())
+    if (client != window_.geometry()) {
+        // Qt reports the move and resize at once, as asked: the window manager's own answer
+        // comes later, and is fitted then.
+        const QScopedValueRollback placing(placing_, true);
         window_.setGeometry(client);
+    }
 }

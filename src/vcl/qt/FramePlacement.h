@@ -67,7 +67,7 @@ private:
     bool shown_ = false;
     bool frameAsked_ = false;                       // by AskFrame, before Show
     bool said_ = false;                             // the answer to AskFrame came before Show
-    bool placing_ = false;                          // in Shown's first placement
+    bool placing_ = false;                          // while this placement sets the geometry
     std::vector<QSize> asked_;                      // in the screen's pixels
     std::unique_ptr<TWindowManager> windowManager_; // none where the backend cannot speak to it
 };

@@ -172,13 +172,14 @@ std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t 
 // Where the window's client area is on the screen now, in the screen's pixels, as the X server
 // has it rather than as Qt last heard.
 std::optional<QRect> clientOnScreen(xcb_connection_t* connection, xcb_window_t window) {
-    const auto geometry =
-        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    if (!geometry)
-        return std::nullopt;
-    const auto corner = own(xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
-    if (!corner)
+    // Both asked before either answer is read: one round trip.
+    const xcb_window_t root = rootOf(connection, window);
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(connection, window);
+    const xcb_translate_coordinates_cookie_t place =
+        xcb_translate_coordinates(connection, window, root, 0, 0);
+    const auto geometry = own(xcb_get_geometry_reply(connection, size, nullptr));
+    const auto corner = own(xcb_translate_coordinates_reply(connection, place, nullptr));
+    if (!geometry || !corner)
         return std::nullopt;
     return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
 }
