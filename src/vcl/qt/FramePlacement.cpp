@@ -109,12 +109,10 @@ bool TFramePlacement::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-QMargins TFramePlacement::frame() const {
+QMargins TFramePlacement::frame(const std::optional<QMargins>& said) const {
     // Qt's own idea; reading it also brings it up to date, for what Qt sends next.
     const QMargins qtFrame = window_.windowHandle()->frameMargins();
-    if (!windowManager_)
-        return qtFrame;
-    return windowManager_->Frame().value_or(qtFrame);
+    return said.value_or(qtFrame);
 }
 
 void TFramePlacement::ask(QSize size) {
@@ -128,8 +126,9 @@ void TFramePlacement::fit() {
     if (framed_ || handle == nullptr || !window_.isVisible())
         return;
     const qreal scale = handle->devicePixelRatio();
-    const std::optional<QRect> onScreen =
-        windowManager_ ? windowManager_->ClientOnScreen() : std::nullopt;
+    const TWindowManager::TPlaceNow now =
+        windowManager_ ? windowManager_->PlaceNow() : TWindowManager::TPlaceNow{};
+    const std::optional<QRect>& onScreen = now.client;
     // A window manager that gives the window a size of its own (a tiling one, or one that shows
     // every window full screen) has the last word: it would refuse another, and Qt would then
     // believe the size it asked for rather than the one the window has.
@@ -137,7 +136,7 @@ void TFramePlacement::fit() {
         framed_ = true;
         return;
     }
-    const QMargins given = frame();
+    const QMargins given = frame(now.frame);
     // The frame the window has once shown is the one to place it for; later changes come from
     // the user (a maximised window loses its borders) and are the window manager's business.
     // One that names what it supports may expose the window before framing it (KWin); others,

@@ -53,7 +53,8 @@ private:
     void frameChanged();
     // Notes a client size asked of the window manager: any other is one it chose itself.
     void ask(QSize size);
-    QMargins frame() const;
+    // The frame the window has now: the window manager's word, or else Qt's.
+    QMargins frame(const std::optional<QMargins>& said) const;
     void fit();
 
     QWidget& window_;

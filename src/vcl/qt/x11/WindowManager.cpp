@@ -30,15 +30,23 @@ template <class Reply> TReply<Reply> own(Reply* reply) {
     return TReply<Reply>(reply, &std::free);
 }
 
-// The 32-bit items of a window's property of that type; empty when it has none.
-std::vector<std::uint32_t> items(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
-                                 xcb_atom_t type) {
-    const auto reply = own(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr));
+// The 32-bit items of a window's property of that type, asked with askItems; empty when it has
+// none.
+xcb_get_property_cookie_t askItems(xcb_connection_t* connection, xcb_window_t window,
+                                   xcb_atom_t name, xcb_atom_t type) {
+    return xcb_get_property(connection, 0, window, name, type, 0, 1024);
+}
+std::vector<std::uint32_t> itemsOf(xcb_connection_t* connection, xcb_get_property_cookie_t asked,
+                                   xcb_atom_t type) {
+    const auto reply = own(xcb_get_property_reply(connection, asked, nullptr));
     if (!reply || reply->type != type || reply->format != 32)
         return {};
     const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+std::vector<std::uint32_t> items(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                                 xcb_atom_t type) {
+    return itemsOf(connection, askItems(connection, window, name, type), type);
 }
 
 xcb_window_t defaultRoot(xcb_connection_t* connection) {
@@ -159,10 +167,9 @@ void configureClient(xcb_connection_t* connection, xcb_window_t window, QRect cl
     xcb_flush(connection);
 }
 
-// The frame the window manager has set on a window (_NET_FRAME_EXTENTS), in Qt's pixels.
-std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
-                                     xcb_atom_t extents, qreal scale) {
-    const auto sides = items(connection, window, extents, XCB_ATOM_CARDINAL);
+// The frame the window manager has set on a window (_NET_FRAME_EXTENTS, its items given), in Qt's
+// pixels.
+std::optional<QMargins> frameExtents(const std::vector<std::uint32_t>& sides, qreal scale) {
     if (sides.size() != 4) // left, right, top, bottom
         return std::nullopt;
     const auto side = [&](std::uint32_t pixels) { return qRound(pixels / scale); };
@@ -171,24 +178,38 @@ std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t 
 
 // Where the window's client area is on the screen now, in the screen's pixels, as the X server
 // has it rather than as Qt last heard.
+// Asked with TClientOnScreen's constructor and read with its get(), so that other questions may
+// go in the same round trip; both of its own are asked before either answer is read.
+class TClientOnScreen {
+public:
+    TClientOnScreen(xcb_connection_t* connection, xcb_window_t window)
+        : connection_(connection)
+        , size_(xcb_get_geometry(connection, window))
+        , place_(xcb_translate_coordinates(connection, window, rootOf(connection, window), 0, 0)) {}
+
+    std::optional<QRect> get() const {
+        const auto geometry = own(xcb_get_geometry_reply(connection_, size_, nullptr));
+        const auto corner = own(xcb_translate_coordinates_reply(connection_, place_, nullptr));
+        if (!geometry || !corner)
+            return std::nullopt;
+        return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_get_geometry_cookie_t size_;
+    xcb_translate_coordinates_cookie_t place_;
+};
+
 std::optional<QRect> clientOnScreen(xcb_connection_t* connection, xcb_window_t window) {
-    // Both asked before either answer is read: one round trip.
-    const xcb_window_t root = rootOf(connection, window);
-    const xcb_get_geometry_cookie_t size = xcb_get_geometry(connection, window);
-    const xcb_translate_coordinates_cookie_t place =
-        xcb_translate_coordinates(connection, window, root, 0, 0);
-    const auto geometry = own(xcb_get_geometry_reply(connection, size, nullptr));
-    const auto corner = own(xcb_translate_coordinates_reply(connection, place, nullptr));
-    if (!geometry || !corner)
-        return std::nullopt;
-    return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
+    return TClientOnScreen(connection, window).get();
 }
 
 // The frame around a window as the window tree has it: the window's ancestor just below the
 // root, its border included, around the window itself, in Qt's pixels. For window managers that
 // report no frame; Qt's own reading leaves out the frame window's border.
-std::optional<QMargins> treeFrame(xcb_connection_t* connection, xcb_window_t window, qreal scale) {
-    const std::optional<QRect> client = clientOnScreen(connection, window);
+std::optional<QMargins> treeFrame(xcb_connection_t* connection, xcb_window_t window,
+                                  const std::optional<QRect>& client, qreal scale) {
     xcb_window_t top = window;
     for (int depth = 0; client && depth < 64; ++depth) {
         const auto tree =
@@ -233,14 +254,24 @@ public:
     }
 
     std::optional<QMargins> SaidFrame() const override {
-        return frameExtents(connection_, window(), words_.frameExtents, scale());
+        return frameExtents(items(connection_, window(), words_.frameExtents, XCB_ATOM_CARDINAL),
+                            scale());
     }
 
-    std::optional<QMargins> Frame() const override {
+    TPlaceNow PlaceNow() const override {
+        const xcb_window_t id = window();
+        if (!words_.Supports(words_.frameExtents)) {
+            const std::optional<QRect> client = clientOnScreen(connection_, id);
+            return {client, treeFrame(connection_, id, client, scale())};
+        }
+        // All asked before any answer is read: one round trip.
+        const TClientOnScreen client(connection_, id);
+        const xcb_get_property_cookie_t extents =
+            askItems(connection_, id, words_.frameExtents, XCB_ATOM_CARDINAL);
         // Where the window manager says, its word: Qt guesses from the window tree until then.
-        if (words_.Supports(words_.frameExtents))
-            return SaidFrame().value_or(QMargins());
-        return treeFrame(connection_, window(), scale());
+        return {client.get(),
+                frameExtents(itemsOf(connection_, extents, XCB_ATOM_CARDINAL), scale())
+                    .value_or(QMargins())};
     }
 
     std::optional<QRect> ClientOnScreen() const override {
