@@ -45,13 +45,15 @@ void ruleOutAutolaunchedBus() {
 }
 
 // The program's icon for every window, built in already decoded: reading image files would bring
-// in Qt's image plugins at start. An icon theme's copy of it, where the package installs one, is
+// in Qt's image plugins at start. Its pixels are in the form Qt's pixmaps keep, so they are used
+// where they are, not converted. An icon theme's copy of it, where the package installs one, is
 // the same icon; desktops that show the theme's find it by the desktop file name.
 QIcon programIcon() {
     QIcon icon;
     for (const TIconPixels& image : iconImages)
-        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels),
-                                                 image.size, image.size, QImage::Format_ARGB32)));
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.size,
+                                      image.size, QImage::Format_ARGB32_Premultiplied)));
     return icon;
 }
 } // namespace

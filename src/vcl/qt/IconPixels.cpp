@@ -21,8 +21,9 @@ int main(int argc, char* argv[]) {
     }
     QTextStream out(&file);
     out << "// Made by the build (src/vcl/qt/IconPixels.cpp) from the icon's PNGs: do not edit.\n"
-           "// Each size of the program's icon as ARGB32 pixels, 0xAARRGGBB with straight (not\n"
-           "// premultiplied) alpha, one row of the image per line, top to bottom.\n"
+           "// Each size of the program's icon as 32-bit pixels 0xAARRGGBB, each colour already\n"
+           "// multiplied by its alpha as Qt keeps pixmaps, one row of the image per line, top to\n"
+           "// bottom.\n"
            "#pragma once\n\n"
            "#include <array>\n#include <cstdint>\n\n"
            "struct TIconPixels {\n    int size;\n    const std::uint32_t* pixels;\n};\n";
@@ -33,7 +34,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s: %s is not a square image\n", argv[0], argv[i]);
             return 1;
         }
-        image.convertTo(QImage::Format_ARGB32);
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
         const int size = image.width();
         out << "\ninline constexpr std::uint32_t iconPixels" << size << "[] = {\n";
         for (int y = 0; y < size; ++y) {
