@@ -1,5 +1,7 @@
 // The cheapest program of Melquiz's kind: a bare Qt Widgets window with the same thirteen
-// controls, texts, fonts and geometry, and nothing else.
+// controls, texts, fonts and geometry, and nothing else. Like the program, it starts no session
+// bus of its own where none is known (D-Bus's X11 autolaunch, a dbus-daemon that outlives it and
+// some 12 ms under Xvfb), so both do the same for the bus.
 
 #include <QApplication>
 #include <QFont>
@@ -8,7 +10,15 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 int main(int argc, char* argv[]) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || ::stat((runtime + "/bus").constData(), &bus) != 0 ||
+         !S_ISSOCK(bus.st_mode)))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QApplication app(argc, argv);
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
     QWidget window;

@@ -20,6 +20,17 @@ play_once() { # RUN-NUMBER
     geometry=$(settled_geometry "$id" "192 114 399 343") ||
         { echo "FAIL [$1]: outer geometry $geometry, not 192 114 399 343" >&2; return 1; }
     wait_for_focus "$id" || { echo "FAIL [$1]: the window never took the keyboard" >&2; return 1; }
+    # What the window manager was told of the window, made before it was shown: its names, its
+    # kind, and a place and size of the program's choosing.
+    local told line
+    told=$(xprop -id "$id" WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS)
+    for line in 'WM_NAME(STRING) = "MelquizF1"' '_NET_WM_NAME(UTF8_STRING) = "MelquizF1"' \
+        'WM_CLASS(STRING) = "Melquiz", "Melquiz"' \
+        '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL' 'user specified location:' \
+        'user specified size:'; do
+        grep -qF "$line" <<<"$told" ||
+            { echo "FAIL [$1]: the window's properties lack $line:" "$told" >&2; return 1; }
+    done
     # twm gives the keyboard to the window under the pointer, so a person keeps it there.
     [[ $wm != twm ]] || xdotool mousemove --window "$id" 100 100
     answer_long_and_close_reminder "FAIL [$1]" || return 1

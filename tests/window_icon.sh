@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's icon (_NET_WM_ICON, what task bars and Alt+Tab show), read on a real X server: the
-# program's own built-in icon where no icon theme has it, and the icon theme's where one has.
+# program's own built-in icon, whatever the icon themes hold, and no image read for it (no image
+# plugin of Qt's loaded by the time the window shows).
 # Usage: window_icon.sh BINARY ICON-DIR   (ICON-DIR: the build's icons, one folder per size)
 #        window_icon.sh BINARY --installed DATA-DIR   (the icon a package installs under DATA-DIR)
 set -euo pipefail
@@ -29,6 +30,12 @@ check() { # WHAT PNG...
         echo "FAIL: the window does not show $what" >&2
         failed=1
     fi
+    local loaded
+    loaded=$(grep -oE '/[^ ]*(/imageformats/|/libjpeg)[^ ]*$' "/proc/$pid/maps" | sort -u) || true
+    if [[ -n $loaded ]]; then
+        echo "FAIL: the program read its icon through image plugins: ${loaded//$'\n'/ }" >&2
+        failed=1
+    fi
     kill "$pid"
 }
 
@@ -40,12 +47,14 @@ if [[ $2 == --installed ]]; then
     exit "$failed"
 fi
 
-# Data directories once without the program's icon in the hicolor theme, once with one of its own.
+# Data directories once without the program's icon in the hicolor theme, once with another one
+# there: the window carries its own all the same.
 mkdir -p "$work/empty/icons/hicolor" "$work/theme/icons/hicolor/32x32/apps"
 convert -size 32x32 xc:'#c08040' "$work/theme/icons/hicolor/32x32/apps/org.example.Melquiz.png"
 
+built_in=("$(realpath "$2")"/*/org.example.Melquiz.png)
 start_with_data "$work/empty"
-check "its built-in icon where the theme has none" "$(realpath "$2")"/*/org.example.Melquiz.png
+check "its built-in icon where the theme has none" "${built_in[@]}"
 start_with_data "$work/theme"
-check "the theme's icon where it has one" "$work/theme/icons/hicolor/32x32/apps/org.example.Melquiz.png"
+check "its built-in icon where the theme has another" "${built_in[@]}"
 exit "$failed"

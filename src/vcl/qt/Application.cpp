@@ -3,12 +3,14 @@
 #include "vcl/Backend.h"
 #include "vcl/qt/Native.h"
 
+#include "ProgramIcon.h" // made by the build: vcl/qt/IconPixels.cpp
+
 #include <QFont>
 #include <QFontInfo>
 #include <QIcon>
-#include <QStandardPaths>
+#include <QImage>
+#include <QPixmap>
 
-#include <array>
 #include <sys/stat.h>
 
 namespace {
@@ -42,23 +44,16 @@ void ruleOutAutolaunchedBus() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
-// The program's icon for every window: the hicolor icon theme's copy, where packages install a
-// program's icons, when it is installed; the built-in copy otherwise (a build run from its tree).
+// The program's icon for every window, built in already decoded: reading image files would bring
+// in Qt's image plugins at start. Its pixels are in the form Qt's pixmaps keep, so they are used
+// where they are, not converted. An icon theme's copy of it, where the package installs one, is
+// the same icon; desktops that show the theme's find it by the desktop file name.
 QIcon programIcon() {
-    constexpr std::array sizes{16, 24, 32, 48, 64, 128};
     QIcon icon;
-    for (const int size : sizes) {
-        const QString file = QStandardPaths::locate(
-            QStandardPaths::GenericDataLocation,
-            QStringLiteral("icons/hicolor/%1x%1/apps/" MELQUIZ_APP_ID ".png").arg(size));
-        if (!file.isEmpty())
-            icon.addFile(file, QSize(size, size));
-    }
-    if (icon.isNull()) {
-        for (const int size : sizes)
-            icon.addFile(QStringLiteral(":/melquiz/%1/" MELQUIZ_APP_ID ".png").arg(size),
-                         QSize(size, size));
-    }
+    for (const TIconPixels& image : iconImages)
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.pixels), image.size,
+                                      image.size, QImage::Format_ARGB32_Premultiplied)));
     return icon;
 }
 } // namespace

@@ -31,6 +31,10 @@ public:
         }
     }
 
+    // As early as the window can be made: the window manager's answer then comes while the form
+    // is being set up, rather than being waited for when it is shown.
+    void askFrame() { placement_.AskFrame(); }
+
     void showFramed() {
         placement_.Show([this] {
             show();
@@ -83,6 +87,7 @@ TForm::TForm(const std::string& name)
     QWidget* widget = native_->widget;
     widget->setObjectName(ToQt(name));
     widget->setWindowTitle(ToQt(name));
+    static_cast<TFormWidget*>(widget)->askFrame();
 }
 
 TForm::~TForm() {

@@ -1,6 +1,7 @@
 #include "vcl/qt/FramePlacement.h"
 
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,9 +28,20 @@ TFramePlacement::TFramePlacement(QWidget& window, TPlace place)
 
 TFramePlacement::~TFramePlacement() = default;
 
+void TFramePlacement::AskFrame() {
+    if (!shown_ && !frameAsked_ && windowManager_)
+        frameAsked_ = windowManager_->AskFrame();
+}
+
 void TFramePlacement::Show(std::function<void()> show) {
-    if (!shown_ && windowManager_ && windowManager_->AskFrame()) {
+    if (!shown_ && windowManager_ && (frameAsked_ || windowManager_->AskFrame())) {
         show_ = std::move(show);
+        // Asked beforehand, the answer has usually come meanwhile: it is then waiting in the event
+        // queue, or was seen already if the queue was run since.
+        if (said_) {
+            answered();
+            return;
+        }
         answerWait_.start();
         return;
     }
@@ -52,11 +64,16 @@ void TFramePlacement::frameChanged() {
     else if (shown_)
         QMetaObject::invokeMethod(
             this, [this] { fit(); }, Qt::QueuedConnection);
+    else
+        said_ = frameAsked_; // the answer to AskFrame, before Show
 }
 
 void TFramePlacement::Shown(QMargins guess) {
     if (!shown_) {
         shown_ = true;
+        // The moves and resizes Qt reports meanwhile are this placement's own, and the window not
+        // yet mapped: the fit below sees where they end.
+        const QScopedValueRollback placing(placing_, true);
         // Qt sends a position less the frame it knows of (before the first map usually none
         // yet), and the window manager puts the frame's corner where it is sent.
         const QMargins known = window_.windowHandle()->frameMargins();
@@ -83,7 +100,7 @@ bool TFramePlacement::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
     case QEvent::Paint: // comes once the window is exposed
     case QEvent::WindowActivate:
-        if (watched == &window_ && shown_)
+        if (watched == &window_ && shown_ && !placing_)
             fit();
         break;
     default:
@@ -92,12 +109,10 @@ bool TFramePlacement::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-QMargins TFramePlacement::frame() const {
+QMargins TFramePlacement::frame(const std::optional<QMargins>& said) const {
     // Qt's own idea; reading it also brings it up to date, for what Qt sends next.
     const QMargins qtFrame = window_.windowHandle()->frameMargins();
-    if (!windowManager_)
-        return qtFrame;
-    return windowManager_->Frame().value_or(qtFrame);
+    return said.value_or(qtFrame);
 }
 
 void TFramePlacement::ask(QSize size) {
@@ -111,8 +126,9 @@ void TFramePlacement::fit() {
     if (framed_ || handle == nullptr || !window_.isVisible())
         return;
     const qreal scale = handle->devicePixelRatio();
-    const std::optional<QRect> onScreen =
-        windowManager_ ? windowManager_->ClientOnScreen() : std::nullopt;
+    const TWindowManager::TPlaceNow now =
+        windowManager_ ? windowManager_->PlaceNow() : TWindowManager::TPlaceNow{};
+    const std::optional<QRect>& onScreen = now.client;
     // A window manager that gives the window a size of its own (a tiling one, or one that shows
     // every window full screen) has the last word: it would refuse another, and Qt would then
     // believe the size it asked for rather than the one the window has.
@@ -120,7 +136,7 @@ void TFramePlacement::fit() {
         framed_ = true;
         return;
     }
-    const QMargins given = frame();
+    const QMargins given = frame(now.frame);
     // The frame the window has once shown is the one to place it for; later changes come from
     // the user (a maximised window loses its borders) and are the window manager's business.
     // One that names what it supports may expose the window before framing it (KWin); others,
@@ -149,6 +165,10 @@ void TFramePlacement::fit() {
         windowManager_->Configure(wanted, corner);
         return;
     }
-    if (client != window_.geometry())
+    if (client != window_.geometry()) {
+        // Qt reports the move and resize at once, as asked: the window manager's own answer
+        // comes later, and is fitted then.
+        const QScopedValueRollback placing(placing_, true);
         window_.setGeometry(client);
+    }
 }

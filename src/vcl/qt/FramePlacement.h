@@ -35,6 +35,9 @@ public:
     TFramePlacement(const TFramePlacement&) = delete;
     TFramePlacement& operator=(const TFramePlacement&) = delete;
 
+    // Asks the window manager already what frame it will give the window, so that Show finds the
+    // answer there rather than waiting for it; the window is made, not shown, where it can say.
+    void AskFrame();
     // Shows the window through `show`, once the window manager has said what frame it will
     // give it, or at once where it cannot say; a slow answer is not waited for long.
     void Show(std::function<void()> show);
@@ -50,7 +53,8 @@ private:
     void frameChanged();
     // Notes a client size asked of the window manager: any other is one it chose itself.
     void ask(QSize size);
-    QMargins frame() const;
+    // The frame the window has now: the window manager's word, or else Qt's.
+    QMargins frame(const std::optional<QMargins>& said) const;
     void fit();
 
     QWidget& window_;
@@ -62,6 +66,9 @@ private:
     bool placed_ = false;
     bool framed_ = false;
     bool shown_ = false;
+    bool frameAsked_ = false;                       // by AskFrame, before Show
+    bool said_ = false;                             // the answer to AskFrame came before Show
+    bool placing_ = false;                          // while this placement sets the geometry
     std::vector<QSize> asked_;                      // in the screen's pixels
     std::unique_ptr<TWindowManager> windowManager_; // none where the backend cannot speak to it
 };

@@ -29,12 +29,17 @@ public:
     virtual bool AskFrame() = 0;
     // The frame it has said it gives the window, in Qt's pixels; none where it has not said.
     virtual std::optional<QMargins> SaidFrame() const = 0;
-    // The frame around the window now, in Qt's pixels, by its word where it gives one and else by
-    // the windows around it; none where neither tells.
-    virtual std::optional<QMargins> Frame() const = 0;
     // Where the window's client area is now, in the screen's pixels, as the display server has it
     // rather than as Qt last heard.
     virtual std::optional<QRect> ClientOnScreen() const = 0;
+    // That, and the frame around the window now, in Qt's pixels, by the window manager's word
+    // where it gives one and else by the windows around it (none where neither tells); asked
+    // together, since each question waited for is a round trip to the display server.
+    struct TPlaceNow {
+        std::optional<QRect> client;
+        std::optional<QMargins> frame;
+    };
+    virtual TPlaceNow PlaceNow() const = 0;
     // Asks it to put the frame's top-left corner at `corner` and make the client area `size` (in
     // the screen's pixels), whatever Qt believes of the window's place; false where it does not
     // take such requests.

@@ -14,6 +14,10 @@ target_sources(melquiz_vcl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Notification.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QtSupport.cpp)
 target_link_libraries(melquiz_vcl PRIVATE Qt6::Widgets)
+# The build step that writes the icon's PNGs as pixels for Application.cpp (see the icon in
+# CMakeLists.txt).
+add_executable(melquiz_icon_pixels ${CMAKE_CURRENT_LIST_DIR}/IconPixels.cpp)
+target_link_libraries(melquiz_icon_pixels PRIVATE Qt6::Gui melquiz_warnings)
 target_compile_definitions(melquiz_vcl PRIVATE MELQUIZ_APP_ID="${MELQUIZ_APP_ID}")
 
 set(MELQUIZ_QT_X11 AUTO CACHE STRING "Build the Qt backend's X11 part: ON, OFF or AUTO")

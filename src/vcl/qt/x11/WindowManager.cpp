@@ -30,48 +30,94 @@ template <class Reply> TReply<Reply> own(Reply* reply) {
     return TReply<Reply>(reply, &std::free);
 }
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const auto reply = own(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+// The 32-bit items of a window's property of that type, asked with askItems; empty when it has
+// none.
+xcb_get_property_cookie_t askItems(xcb_connection_t* connection, xcb_window_t window,
+                                   xcb_atom_t name, xcb_atom_t type) {
+    return xcb_get_property(connection, 0, window, name, type, 0, 1024);
 }
-
-// The 32-bit items of a window's property of that type; empty when it has none.
-std::vector<std::uint32_t> items(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
-                                 xcb_atom_t type) {
-    const auto reply = own(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr));
+std::vector<std::uint32_t> itemsOf(xcb_connection_t* connection, xcb_get_property_cookie_t asked,
+                                   xcb_atom_t type) {
+    const auto reply = own(xcb_get_property_reply(connection, asked, nullptr));
     if (!reply || reply->type != type || reply->format != 32)
         return {};
     const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return {items, items + xcb_get_property_value_length(reply.get()) / 4};
 }
-
-xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
-    const auto reply =
-        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+std::vector<std::uint32_t> items(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                                 xcb_atom_t type) {
+    return itemsOf(connection, askItems(connection, window, name, type), type);
 }
 
 xcb_window_t defaultRoot(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
-bool wmSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature) {
-    const auto supported =
-        items(connection, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return feature != XCB_ATOM_NONE &&
-           std::find(supported.begin(), supported.end(), feature) != supported.end();
+// The root window of the screen `window` is on: with one X screen (the usual) known without
+// asking the server.
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (xcb_setup_roots_length(setup) == 1)
+        return xcb_setup_roots_iterator(setup).data->root;
+    const auto reply =
+        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-// A client message to the window manager about a window, in the EWMH format.
-bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, const char* type,
+// The atoms this part uses, and what the window manager says it supports (_NET_SUPPORTED), asked
+// once for the whole run: each answer waited for is a round trip to the X server, so every atom
+// is asked for before any answer is read.
+struct TWindowManagerWords {
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;        // _NET_FRAME_EXTENTS
+    xcb_atom_t requestFrameExtents = XCB_ATOM_NONE; // _NET_REQUEST_FRAME_EXTENTS
+    xcb_atom_t moveResizeWindow = XCB_ATOM_NONE;    // _NET_MOVERESIZE_WINDOW
+    std::vector<std::uint32_t> supported;           // empty where none names what it supports
+
+    bool Supports(xcb_atom_t feature) const {
+        return feature != XCB_ATOM_NONE &&
+               std::find(supported.begin(), supported.end(), feature) != supported.end();
+    }
+};
+
+std::optional<TWindowManagerWords>& heldWords() {
+    static std::optional<TWindowManagerWords> words;
+    return words;
+}
+
+const TWindowManagerWords& windowManagerWords(xcb_connection_t* connection) {
+    std::optional<TWindowManagerWords>& words = heldWords();
+    if (words)
+        return *words;
+    constexpr std::array names{"_NET_SUPPORTED", "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS",
+                               "_NET_MOVERESIZE_WINDOW"};
+    std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0,
+                                     static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, names.size()> atoms{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto reply = own(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    words.emplace();
+    words->frameExtents = atoms[1];
+    words->requestFrameExtents = atoms[2];
+    words->moveResizeWindow = atoms[3];
+    if (atoms[0] != XCB_ATOM_NONE)
+        words->supported = items(connection, defaultRoot(connection), atoms[0], XCB_ATOM_ATOM);
+    // Held as long as the application's connection: a later one may be to another server.
+    qAddPostRoutine([] { heldWords().reset(); });
+    return *words;
+}
+
+// A client message to the window manager about a window, in the EWMH format; false where it
+// does not name the request among those it supports.
+bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request,
                        const std::array<std::uint32_t, 5>& data = {}) {
+    if (!windowManagerWords(connection).Supports(request))
+        return false;
     const xcb_window_t root = rootOf(connection, window);
-    const xcb_atom_t request = atom(connection, type);
-    if (root == XCB_WINDOW_NONE || !wmSupports(connection, root, request))
+    if (root == XCB_WINDOW_NONE)
         return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -86,20 +132,15 @@ bool tellWindowManager(xcb_connection_t* connection, xcb_window_t window, const 
     return true;
 }
 
-// Asks the window manager for the frame it will give a window not yet mapped; false where it
-// does not offer to say.
-bool askFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    return tellWindowManager(connection, window, "_NET_REQUEST_FRAME_EXTENTS");
-}
-
 // Asks the window manager to put the frame's top-left corner at `frame` and make the client
 // area `size` (in the screen's pixels), whatever Qt believes of the window's place.
-bool moveFrame(xcb_connection_t* connection, xcb_window_t window, QPoint frame, QSize size) {
+bool moveFrame(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request, QPoint frame,
+               QSize size) {
     constexpr std::uint32_t northWest = 1; // the frame's corner is the position
     constexpr std::uint32_t allFour = 0xFU << 8U;
     constexpr std::uint32_t fromApplication = 1U << 12U;
     return tellWindowManager(
-        connection, window, "_NET_MOVERESIZE_WINDOW",
+        connection, window, request,
         {northWest | allFour | fromApplication, static_cast<std::uint32_t>(frame.x()),
          static_cast<std::uint32_t>(frame.y()), static_cast<std::uint32_t>(size.width()),
          static_cast<std::uint32_t>(size.height())});
@@ -126,10 +167,9 @@ void configureClient(xcb_connection_t* connection, xcb_window_t window, QRect cl
     xcb_flush(connection);
 }
 
-// The frame the window manager has set on a window (_NET_FRAME_EXTENTS), in Qt's pixels.
-std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
-                                     xcb_atom_t extents, qreal scale) {
-    const auto sides = items(connection, window, extents, XCB_ATOM_CARDINAL);
+// The frame the window manager has set on a window (_NET_FRAME_EXTENTS, its items given), in Qt's
+// pixels.
+std::optional<QMargins> frameExtents(const std::vector<std::uint32_t>& sides, qreal scale) {
     if (sides.size() != 4) // left, right, top, bottom
         return std::nullopt;
     const auto side = [&](std::uint32_t pixels) { return qRound(pixels / scale); };
@@ -138,23 +178,38 @@ std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t 
 
 // Where the window's client area is on the screen now, in the screen's pixels, as the X server
 // has it rather than as Qt last heard.
+// Asked with TClientOnScreen's constructor and read with its get(), so that other questions may
+// go in the same round trip; both of its own are asked before either answer is read.
+class TClientOnScreen {
+public:
+    TClientOnScreen(xcb_connection_t* connection, xcb_window_t window)
+        : connection_(connection)
+        , size_(xcb_get_geometry(connection, window))
+        , place_(xcb_translate_coordinates(connection, window, rootOf(connection, window), 0, 0)) {}
+
+    std::optional<QRect> get() const {
+        const auto geometry = own(xcb_get_geometry_reply(connection_, size_, nullptr));
+        const auto corner = own(xcb_translate_coordinates_reply(connection_, place_, nullptr));
+        if (!geometry || !corner)
+            return std::nullopt;
+        return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_get_geometry_cookie_t size_;
+    xcb_translate_coordinates_cookie_t place_;
+};
+
 std::optional<QRect> clientOnScreen(xcb_connection_t* connection, xcb_window_t window) {
-    const auto geometry =
-        own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    if (!geometry)
-        return std::nullopt;
-    const auto corner = own(xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
-    if (!corner)
-        return std::nullopt;
-    return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
+    return TClientOnScreen(connection, window).get();
 }
 
 // The frame around a window as the window tree has it: the window's ancestor just below the
 // root, its border included, around the window itself, in Qt's pixels. For window managers that
 // report no frame; Qt's own reading leaves out the frame window's border.
-std::optional<QMargins> treeFrame(xcb_connection_t* connection, xcb_window_t window, qreal scale) {
-    const std::optional<QRect> client = clientOnScreen(connection, window);
+std::optional<QMargins> treeFrame(xcb_connection_t* connection, xcb_window_t window,
+                                  const std::optional<QRect>& client, qreal scale) {
     xcb_window_t top = window;
     for (int depth = 0; client && depth < 64; ++depth) {
         const auto tree =
@@ -182,31 +237,41 @@ public:
                       std::function<void()> frameChanged)
         : connection_(connection)
         , window_(window)
-        , frameChanged_(std::move(frameChanged)) {
-        const xcb_window_t root = defaultRoot(connection_);
-        ewmh_ =
-            !items(connection_, root, atom(connection_, "_NET_SUPPORTED"), XCB_ATOM_ATOM).empty();
-        extentsAtom_ = atom(connection_, "_NET_FRAME_EXTENTS");
-        wmSetsExtents_ = wmSupports(connection_, root, extentsAtom_);
+        , frameChanged_(std::move(frameChanged))
+        , words_(windowManagerWords(connection)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~TX11WindowManager() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
     TX11WindowManager(const TX11WindowManager&) = delete;
     TX11WindowManager& operator=(const TX11WindowManager&) = delete;
 
-    bool NamesSupport() const override { return ewmh_; }
+    bool NamesSupport() const override { return !words_.supported.empty(); }
 
-    bool AskFrame() override { return askFrameExtents(connection_, window()); }
-
-    std::optional<QMargins> SaidFrame() const override {
-        return frameExtents(connection_, window(), extentsAtom_, scale());
+    bool AskFrame() override {
+        // Only then is the window made, if it is not yet.
+        return words_.Supports(words_.requestFrameExtents) &&
+               tellWindowManager(connection_, window(), words_.requestFrameExtents);
     }
 
-    std::optional<QMargins> Frame() const override {
+    std::optional<QMargins> SaidFrame() const override {
+        return frameExtents(items(connection_, window(), words_.frameExtents, XCB_ATOM_CARDINAL),
+                            scale());
+    }
+
+    TPlaceNow PlaceNow() const override {
+        const xcb_window_t id = window();
+        if (!words_.Supports(words_.frameExtents)) {
+            const std::optional<QRect> client = clientOnScreen(connection_, id);
+            return {client, treeFrame(connection_, id, client, scale())};
+        }
+        // All asked before any answer is read: one round trip.
+        const TClientOnScreen client(connection_, id);
+        const xcb_get_property_cookie_t extents =
+            askItems(connection_, id, words_.frameExtents, XCB_ATOM_CARDINAL);
         // Where the window manager says, its word: Qt guesses from the window tree until then.
-        if (wmSetsExtents_)
-            return SaidFrame().value_or(QMargins());
-        return treeFrame(connection_, window(), scale());
+        return {client.get(),
+                frameExtents(itemsOf(connection_, extents, XCB_ATOM_CARDINAL), scale())
+                    .value_or(QMargins())};
     }
 
     std::optional<QRect> ClientOnScreen() const override {
@@ -214,7 +279,7 @@ public:
     }
 
     bool MoveFrame(QPoint corner, QSize size) override {
-        return moveFrame(connection_, window(), corner, size);
+        return moveFrame(connection_, window(), words_.moveResizeWindow, corner, size);
     }
 
     void Configure(QRect client, QPoint corner) override {
@@ -228,7 +293,8 @@ public:
         if ((event->response_type & 0x7FU) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->atom == extentsAtom_ && change->window == window_.winId())
+        // The window's id only if it has one: asking winId() would make the window.
+        if (change->atom == words_.frameExtents && change->window == window_.internalWinId())
             frameChanged_();
         return false;
     }
@@ -240,9 +306,7 @@ private:
     xcb_connection_t* connection_;
     QWidget& window_;
     std::function<void()> frameChanged_;
-    xcb_atom_t extentsAtom_ = XCB_ATOM_NONE; // _NET_FRAME_EXTENTS
-    bool wmSetsExtents_ = false;
-    bool ewmh_ = false; // the window manager, if any, names what it supports
+    const TWindowManagerWords& words_; // held for the run
 };
 } // namespace
 
