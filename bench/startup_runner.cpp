@@ -1,6 +1,8 @@
 // Spawns programs in turn, A B [C] A B [C] ..., each until it exits by itself, and prints a
 // Markdown table of wall time, CPU time and peak memory: medians with spreads, the ratio of A to
 // B, and beside them C, the physical limit (the least a program that shows a window can do).
+// The ratio is the median of each round's A over its B, run one after the other: a machine
+// whose speed drifts (a virtual one, sharing its host) slows both of a round alike.
 // Usage: startup_runner ROUNDS LABEL-A PROGRAM-A LABEL-B PROGRAM-B [LABEL-C PROGRAM-C] [-- ARG...]
 // The arguments after "--" go to every program.
 
@@ -110,12 +112,18 @@ int main(int argc, char* argv[]) {
     } figures[] = {{"wall time", &Run::wallMs, "ms"},
                    {"CPU time", &Run::cpuMs, "ms"},
                    {"peak RSS", &Run::rssMiB, "MiB"}};
+    auto ratio = [&](double Run::*field) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < programs[0].runs.size(); ++i)
+            ratios.push_back(programs[0].runs[i].*field / programs[1].runs[i].*field);
+        return summarise(ratios).median;
+    };
     for (const auto& figure : figures) {
         const Summary a = column(programs[0], figure.field);
         const Summary b = column(programs[1], figure.field);
         std::printf("| %s | %.1f %s (%.1f–%.1f) | %.1f %s (%.1f–%.1f) | %.3f |", figure.name,
                     a.median, figure.unit, a.low, a.high, b.median, figure.unit, b.low, b.high,
-                    a.median / b.median);
+                    ratio(figure.field));
         if (programs.size() == 3) {
             const Summary c = column(programs[2], figure.field);
             std::printf(" %.1f %s (%.1f–%.1f) |", c.median, figure.unit, c.low, c.high);
