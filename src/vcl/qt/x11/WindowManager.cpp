@@ -226,6 +226,10 @@ std::optional<QMargins> treeFrame(xcb_connection_t* connection, xcb_window_t win
         return std::nullopt;
     const int border = outer->border_width;
     const QRect frame(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+    // Read while the window manager is still reparenting the window, the client may not yet be
+    // inside the frame it is going into: that is no frame yet, the next change brings it.
+    if (!frame.contains(*client))
+        return std::nullopt;
     const auto side = [&](int pixels) { return qRound(pixels / scale); };
     return QMargins(side(client->left() - frame.left()), side(client->top() - frame.top()),
                     side(frame.right() - client->right()), side(frame.bottom() - client->bottom()));
