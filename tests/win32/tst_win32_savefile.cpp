@@ -488,6 +488,22 @@ TEST_CASE("a full disk" * doctest::skip(std::getenv("MELQUIZ_FULL_DISK") == null
     CHECK(notHeldOpen("Score.txt"));
 }
 
+// The same disk, Score.txt with a second link: a line longer than the room left fails part-way
+// through the write, and the old line is put back in both names. The link goes again after.
+TEST_CASE("a full disk, in place" * doctest::skip(std::getenv("MELQUIZ_FULL_DISK") == nullptr)) {
+    REQUIRE(SetCurrentDirectoryA(std::getenv("MELQUIZ_FULL_DISK")));
+    REQUIRE(CreateHardLinkA("Link.txt", "Score.txt", nullptr));
+    const Outcome outcome = save("Score.txt", std::string(64 * 1024, 'N') + "\r\n");
+    CHECK(ReadBytes("Link.txt") == oldScore);
+    CHECK(linkCount("Score.txt") == 2);
+    CHECK(DeleteFileA("Link.txt"));
+    REQUIRE(outcome.code);
+    CHECK(*outcome.code == ERROR_DISK_FULL);
+    CHECK(outcome.text == "I/O error 112");
+    CHECK(ReadBytes("Score.txt") == oldScore);
+    CHECK(notHeldOpen("Score.txt"));
+}
+
 TEST_CASE("a hard-linked Score.txt is written in place and keeps its link") {
     const struct {
         const char* label;
