@@ -504,7 +504,7 @@ TEST_CASE("a full disk, in place" * doctest::skip(std::getenv("MELQUIZ_FULL_DISK
     CHECK(notHeldOpen("Score.txt"));
 }
 
-TEST_CASE("a hard-linked Score.txt is written in place and keeps its link") {
+TEST_CASE("a hard-linked Score.txt is written in place and stays the same file") {
     const struct {
         const char* label;
         std::string old;
@@ -521,62 +521,78 @@ TEST_CASE("a hard-linked Score.txt is written in place and keeps its link") {
         CAPTURE(label);
         TempCwd cwd;
         writeLinked(row.old);
+        const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+        REQUIRE(SetFileAttributesA("Score.txt", attributes));
         CHECK_FALSE(save("Score.txt", row.bytes).code);
         CHECK(ReadBytes("Score.txt") == row.bytes);
         CHECK(ReadBytes("Link.txt") == row.bytes);
         CHECK(linkCount("Score.txt") == 2);
+        CHECK(GetFileAttributesA("Link.txt") == attributes); // the same file
         CHECK(cwd.entries() == scoreAndLink);
         CHECK(notHeldOpen("Score.txt"));
     }
 }
 
-// Another program's save holds the file locked: this one waits for it, a short time.
+// Another program's save in place holds the file locked: this one waits for it, a short time,
+// whether it would write in place too (a second link) or replace the file, which the other's
+// handle keeps it from doing.
 TEST_CASE("a save of a file another save holds") {
-    TempCwd cwd;
-    writeLinked(oldScore);
-    const HANDLE other =
-        CreateFileA("Link.txt", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    REQUIRE(other != INVALID_HANDLE_VALUE);
-    OVERLAPPED whole{};
-    REQUIRE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
-    SUBCASE("waits until it ends, then saves") {
-        int locks = 0;
-        std::string seenWhileWaiting;
-        Outcome outcome;
-        {
-            // At the save's second try for the lock, the other save reads the file and ends.
-            ScopedFaults faults([&](TSysCall call, int) {
-                if (call == TSysCall::Lock && ++locks == 2) {
-                    std::string bytes(64, '\0');
-                    OVERLAPPED start{};
-                    DWORD got = 0;
-                    ReadFile(other, bytes.data(), static_cast<DWORD>(bytes.size()), &got, &start);
-                    seenWhileWaiting = bytes.substr(0, got);
-                    UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &whole);
-                }
-                return 0;
-            });
-            outcome = save();
+    for (const bool linked : {true, false}) {
+        for (const bool ends : {true, false}) {
+            CAPTURE(linked);
+            CAPTURE(ends);
+            TempCwd cwd;
+            if (linked)
+                writeLinked(oldScore);
+            else
+                WriteBytes("Score.txt", oldScore);
+            const HANDLE other =
+                CreateFileA("Score.txt", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+            REQUIRE(other != INVALID_HANDLE_VALUE);
+            OVERLAPPED whole{};
+            REQUIRE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+            int locks = 0;
+            std::string seenWhileWaiting;
+            Outcome outcome;
+            {
+                // At the save's second try for the lock, the other save reads the file and
+                // ends, or holds on past the wait.
+                ScopedFaults faults([&](TSysCall call, int) {
+                    if (call == TSysCall::Lock && ++locks == 2 && ends) {
+                        std::string bytes(64, '\0');
+                        OVERLAPPED start{};
+                        DWORD got = 0;
+                        ReadFile(other, bytes.data(), static_cast<DWORD>(bytes.size()), &got,
+                                 &start);
+                        seenWhileWaiting = bytes.substr(0, got);
+                        UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &whole);
+                    }
+                    return 0;
+                });
+                outcome = save();
+            }
+            CHECK(locks >= 2);
+            if (ends) {
+                CHECK(seenWhileWaiting == oldScore);
+                CHECK_FALSE(outcome.code);
+                CHECK(readShared("Score.txt") == newScore);
+            } else {
+                UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &whole);
+                REQUIRE(outcome.code);
+                CHECK(*outcome.code == ERROR_LOCK_VIOLATION);
+                CHECK(outcome.text == "I/O error 33");
+                CHECK(readShared("Score.txt") == oldScore);
+            }
+            CloseHandle(other);
+            if (linked) {
+                CHECK(ReadBytes("Link.txt") == ReadBytes("Score.txt"));
+                CHECK(linkCount("Score.txt") == 2);
+            }
+            CHECK(cwd.entries() == (linked ? scoreAndLink : justScoreFile));
+            CHECK(notHeldOpen("Score.txt"));
         }
-        CHECK(locks >= 2);
-        CHECK(seenWhileWaiting == oldScore);
-        CHECK_FALSE(outcome.code);
-        CHECK(readShared("Score.txt") == newScore);
     }
-    SUBCASE("gives up when it does not end: the old line kept") {
-        const Outcome outcome = save();
-        UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &whole);
-        REQUIRE(outcome.code);
-        CHECK(*outcome.code == ERROR_LOCK_VIOLATION);
-        CHECK(outcome.text == "I/O error 33");
-        CHECK(readShared("Score.txt") == oldScore);
-    }
-    CloseHandle(other);
-    CHECK(ReadBytes("Link.txt") == ReadBytes("Score.txt"));
-    CHECK(linkCount("Score.txt") == 2);
-    CHECK(cwd.entries() == scoreAndLink);
-    CHECK(notHeldOpen("Score.txt"));
 }
 
 // Two programs saving a hard-linked Score.txt 500 times each, lines of different lengths, read
