@@ -117,6 +117,20 @@ void writeLinked(const std::string& bytes) {
     REQUIRE(linkCount("Score.txt") == 2);
 }
 
+void writeScore(const std::string& bytes, bool linked) {
+    if (linked)
+        writeLinked(bytes);
+    else
+        WriteBytes("Score.txt", bytes);
+}
+
+// A save of `bytes` over a Score.txt holding `old`.
+struct Rewrite {
+    const char* label;
+    std::string old;
+    std::string bytes;
+};
+
 // The calls a save makes with `decide` failing none of them itself.
 std::vector<TSysCall> cleanCalls(const std::function<int(TSysCall call, int index)>& decide,
                                  const std::string& bytes) {
@@ -262,11 +276,7 @@ TEST_CASE("every call of a save failing in turn, with each code") {
 // in every name, nothing behind and no handle open. Only once the file is cut to the new line
 // does it keep the new line.
 TEST_CASE("writing in place, every call failing in turn") {
-    const struct {
-        const char* label;
-        std::string old;
-        std::string bytes;
-    } lines[] = {
+    const Rewrite lines[] = {
         {"a shorter line", oldScore, newScore},
         {"a longer line", "Al made a score of 0\r\n", "Alexandra made a score of 100\r\n"},
         {"into an empty file", "", newScore},
@@ -274,19 +284,13 @@ TEST_CASE("writing in place, every call failing in turn") {
     for (const bool linked : {false, true}) {
         for (const auto& line : lines) {
             const std::string label = line.label;
-            const auto prepare = [&] {
-                if (linked)
-                    writeLinked(line.old);
-                else
-                    WriteBytes("Score.txt", line.old);
-            };
             const auto refuseRename = [linked](TSysCall call) {
                 return !linked && call == TSysCall::Move ? int{ERROR_ACCESS_DENIED} : 0;
             };
             std::vector<TSysCall> calls;
             {
                 TempCwd cwd;
-                prepare();
+                writeScore(line.old, linked);
                 calls =
                     cleanCalls([&](TSysCall call, int) { return refuseRename(call); }, line.bytes);
                 REQUIRE(ReadBytes("Score.txt") == line.bytes);
@@ -304,7 +308,7 @@ TEST_CASE("writing in place, every call failing in turn") {
                     const std::string failedCall = callName(calls[static_cast<std::size_t>(n - 1)]);
                     CAPTURE(failedCall);
                     TempCwd cwd;
-                    prepare();
+                    writeScore(line.old, linked);
                     Outcome outcome;
                     {
                         ScopedFaults faults([&](TSysCall call, int index) {
@@ -505,11 +509,7 @@ TEST_CASE("a full disk, in place" * doctest::skip(std::getenv("MELQUIZ_FULL_DISK
 }
 
 TEST_CASE("a hard-linked Score.txt is written in place and stays the same file") {
-    const struct {
-        const char* label;
-        std::string old;
-        std::string bytes;
-    } rows[] = {
+    const Rewrite rows[] = {
         {"a shorter line", oldScore, newScore},
         {"a longer line", newScore, oldScore},
         {"the same length", "Bob made a score of 0\r\n", newScore},
@@ -542,10 +542,7 @@ TEST_CASE("a save of a file another save holds") {
             CAPTURE(linked);
             CAPTURE(ends);
             TempCwd cwd;
-            if (linked)
-                writeLinked(oldScore);
-            else
-                WriteBytes("Score.txt", oldScore);
+            writeScore(oldScore, linked);
             const HANDLE other =
                 CreateFileA("Score.txt", GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -633,10 +630,7 @@ TEST_CASE("a save killed before each of its calls") {
             CAPTURE(linked);
             CAPTURE(n);
             TempCwd cwd;
-            if (linked)
-                writeLinked(oldScore);
-            else
-                WriteBytes("Score.txt", oldScore);
+            writeScore(oldScore, linked);
             const DWORD status =
                 Saver("kill-at " + std::to_string(n) + " \"Ann made a score of 0\"").finish();
             REQUIRE((status == 0 || status == saverKilled));
