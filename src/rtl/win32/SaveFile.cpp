@@ -46,9 +46,9 @@ bool isTemporaryName(std::string_view found, std::string_view prefix) {
 }
 
 // A save killed between making its temporary file and moving it into place leaves the file
-// behind; the next save removes it. A save under way keeps its file open without sharing it
-// until it is in place, so opening it here fails and the file is left alone. Nothing here can
-// fail a save: whatever cannot be removed stays for the next one.
+// behind; the next save removes it. A save under way holds its file open for writing until it
+// is in place, so the open here, which shares nothing, fails and the file is left alone.
+// Nothing here can fail a save: whatever cannot be removed stays for the next one.
 void removeStrayTemporaries(const std::string& name) {
     const std::string prefix = temporaryPrefix(name);
     WIN32_FIND_DATAA found;
@@ -67,8 +67,8 @@ void removeStrayTemporaries(const std::string& name) {
     FindClose(search);
 }
 
-// Creates a fresh temporary file beside `name`; CREATE_NEW makes sure it is ours. It may be
-// moved while open, and no one else may open it: that marks it as a save under way.
+// Creates a fresh temporary file beside `name`; CREATE_NEW makes sure it is ours. It is kept
+// open until it is in place (shared for the move alone), which marks it as a save under way.
 HANDLE createTemporary(const std::string& name, DWORD attributes, std::string& temporary) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -110,10 +110,14 @@ void readStart(HANDLE file, std::string& bytes) {
     std::size_t got = 0;
     while (got < bytes.size()) {
         DWORD read = 0;
-        if (!SysReadFile(file, got, bytes.data() + got, chunkOf(bytes.size() - got), &read))
+        // Nothing more to read: another program cut the file short since its size was read.
+        if (!SysReadFile(file, got, bytes.data() + got, chunkOf(bytes.size() - got), &read)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
             fail();
+        }
         if (read == 0)
-            break; // another program cut the file short since its size was read
+            break;
         got += read;
     }
     bytes.resize(got);
