@@ -138,7 +138,7 @@ refused_while_running() { # PROGRAM ARGS...
     local name status=0
     name=$(basename "$1")
     wine "$@" </dev/null >/dev/null 2>&1 || status=$?
-    ((status != 0)) || fail "$name over a running Melquiz ended with status 0"
+    ((status == 2)) || fail "$name over a running Melquiz ended with status $status, not 2"
     diff -u "$work/owned" <(owned) || fail "$name over a running Melquiz changed the install"
     kill -0 "$pid" || fail "the quiz ended while $name ran"
     echo "$name ${*:2} with Melquiz running: status $status, nothing changed"
