@@ -146,8 +146,60 @@ refused_while_running() { # PROGRAM ARGS...
 refused_while_running "$work/upgrade/Melquiz-$version-setup.exe" /S
 refused_while_running "$instdir/Uninstall.exe" /S
 
+# Started by a person, each asks to close the quiz first, Retry or Cancel. KEY goes to the
+# window titled TITLE once there are COUNT, to the smallest of them (a box over the page; the
+# page's title ends in a space).
+press_in() { # TITLE COUNT KEY
+    local windows=() window smallest='' size least=
+    for _ in $(seq 300); do
+        mapfile -t windows < <(xdotool search --onlyvisible --name "^$1 ?\$" 2>/dev/null)
+        ((${#windows[@]} == $2)) && break
+        sleep 0.1
+    done
+    ((${#windows[@]} == $2)) || fail "$2 windows titled '$1' expected, ${#windows[@]} found"
+    for window in "${windows[@]}"; do
+        size=$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^(WIDTH|HEIGHT)=/ { a = a ? a * $2 : $2 } END { print a }')
+        [[ -n $least ]] && ((size >= least)) && continue
+        least=$size smallest=$window
+    done
+    xdotool windowactivate --sync "$smallest"
+    [[ -z $3 ]] || xdotool key "$3"
+}
+wine "$instdir/Uninstall.exe" </dev/null >/dev/null 2>&1 &
+uninstall=$!
+press_in 'Melquiz Uninstall' 1 Return # "Remove Melquiz from this computer?": OK
+press_in 'Melquiz Uninstall' 2 Escape # "Melquiz is running. ...": Cancel
+press_in 'Melquiz Uninstall' 1 Return # "Melquiz not removed": Close
+status=0
+wait "$uninstall" || status=$?
+((status == 2)) || fail "the uninstaller, cancelled over a running Melquiz, ended with status $status"
+diff -u "$work/owned" <(owned) || fail "the uninstaller, cancelled over a running Melquiz, changed the install"
+echo "Uninstall.exe with Melquiz running, Cancel: status 2, nothing changed"
+wine "$work/upgrade/Melquiz-$version-setup.exe" </dev/null >/dev/null 2>&1 &
+setup=$!
+press_in 'Melquiz Setup' 1 Return # the welcome page: Next
+press_in 'Melquiz Setup' 1 Return # the licence: I Agree (the folder is not asked: an upgrade)
+press_in 'Melquiz Setup' 2 '' # "Melquiz is running. ...", left open while the game ends
 finish_game "$documents" FromHardCode
 echo "started from the shortcut in Documents; after five answers Score.txt is there"
+press_in 'Melquiz Setup' 2 Return # Retry, with the quiz closed: it installs
+for _ in $(seq 300); do
+    cmp -s "$work/upgrade.exe" "$instdir/Melquiz.exe" && break
+    sleep 0.1
+done
+# Then Next and Finish, whichever page is on show, until the installer has ended.
+for _ in $(seq 60); do
+    kill -0 "$setup" 2>/dev/null || break
+    window=$(xdotool search --onlyvisible --name '^Melquiz Setup ?$' 2>/dev/null | head -n1) &&
+        xdotool windowactivate --sync "$window" key Return 2>/dev/null || true
+    sleep 0.5
+done
+! kill -0 "$setup" 2>/dev/null || fail "the installer did not end after Retry"
+status=0
+wait "$setup" || status=$?
+((status == 0)) || fail "the installer, retried once the quiz had ended, ended with status $status"
+expect_installed "$work/upgrade.exe"
+echo "the installer with Melquiz running: asked to close it, Retry then installed"
 
 # Documents moved elsewhere (as OneDrive or folder redirection do): the quiz runs there. Gone
 # (a folder on a drive not there now): the quiz runs in the profile folder. The player's own
