@@ -119,10 +119,14 @@ void TMelquizF1::eUsersAnswerKeyPress(TObject* /*Sender*/, char Key) {
         laMessages.SetCaption("No. Answer was: " + sRightAnswer);
         ++bQsDone;
     }
-    if (bQsDone < 5)
+    if (bQsDone < 5) {
         PrepQ();
-    else
+    } else {
+        // The score after the fifth answer is not saved yet, even after a save since the
+        // fourth: Quit then writes it once rather than ending on an older one.
+        buSaveScore.SetEnabled(true);
         buQuitClick(this); // ends the program once this handler returns
+    }
     laQsDone.SetCaption(IntToStr(bQsDone));
     laScore.SetCaption(IntToStr(iScore));
     buSaveScore.SetEnabled(true); // the score shown is not saved yet

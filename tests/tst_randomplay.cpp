@@ -176,6 +176,7 @@ struct Model {
         if (more) {
             box.clear();
         } else {
+            saveEnabled = true; // the final score is saved even after an earlier save
             quit(fault);
             if (!ended)
                 return true; // the failed save left the window as it was
