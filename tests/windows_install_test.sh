@@ -213,12 +213,15 @@ start_from_menu "$(unix_path "$moved")"
 finish_game "$(unix_path "$moved")" FromHardCode
 echo "Documents moved to $moved: the quiz ran there and saved Score.txt there"
 wine reg add "$shell_folders" /v Personal /t REG_EXPAND_SZ /d 'C:\No such folder\Documents' /f >/dev/null 2>&1
+start_from_menu "$profile"
+finish_game "$profile" FromHardCode
+[[ ! -e $(unix_path 'C:\No such folder') ]] || fail "the starter made the missing Documents folder"
+echo "Documents missing: the quiz ran in the profile folder and saved Score.txt there"
 (cd "$work/elsewhere" && wine 'C:\Program Files\Melquiz\MelquizStart.exe' 'Ann Lee' >/dev/null 2>&1) ||
     fail "the starter did not start"
 started_in "$profile"
 finish_game "$profile" 'Ann Lee'
-[[ ! -e $(unix_path 'C:\No such folder') ]] || fail "the starter made the missing Documents folder"
-echo "Documents missing: the quiz ran in the profile folder, with the starter's arguments"
+echo "the starter with a name after it: the quiz got the name"
 rm -r "$(unix_path "$moved")" "$profile/Score.txt"
 wine reg add "$shell_folders" /v Personal /t REG_EXPAND_SZ /d '%USERPROFILE%\Documents' /f >/dev/null 2>&1
 
