@@ -9,6 +9,9 @@
 #                                                    a game in code page 932 (locales compiled
 #                                                    into LOCALES, see in_locale.sh), katakana
 #                                                    name and answers, with a screen reader's wait
+#   e2e_wine.sh utf8-title MELQUIZ.exe WINREADER.exe LOCALES
+#                                                    the boxes' title in code page 65001, from a
+#                                                    program file named MȺMM.exe
 # full-disk mounts a small tmpfs, so it needs root; without it the test is skipped (77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -248,5 +251,23 @@ japanese)
     ((ms < 3000)) || fail "Alt+F4 took $ms ms to end the wait"
     echo "code page 932: the name and the answers keep their bytes, a katakana is one character"
     ;;
-*) echo "usage: $0 game|full-disk|japanese MELQUIZ.exe WINREADER.exe [LOCALES]" >&2; exit 2 ;;
+utf8-title)
+    # Code page 65001: the lower case of "Ⱥ" (U+023A) is the longer "ⱥ", so the title
+    # keeps it and lowers the rest. The reminder wears the title.
+    in_locale=("$here/in_locale.sh" "$(realpath "$4")" hi_IN.UTF-8)
+    exe=$scratch/MȺMM.exe
+    cp "$(realpath "$2")" "$exe"
+    dir=$(mktemp -d "$scratch/game.XXXXXX")
+    start_quiz "$dir"
+    xdotool type --delay 20 ab
+    xdotool key Return
+    focus_on "MȺmm" # as X has it, in UTF-8; winreader escapes bytes above 127, awk -v unescapes once
+    [[ $(window_line 'M\\xC8\\xBAmm' | cut -f2) == "#32770" ]] || fail "no box titled MȺmm"
+    xdotool key Return
+    wait_for 1 control 40 184
+    xdotool key alt+q
+    expect_exit
+    echo "code page 65001: the reminder of MȺMM.exe is titled 'MȺmm'"
+    ;;
+*) echo "usage: $0 game|full-disk|japanese|utf8-title MELQUIZ.exe WINREADER.exe [LOCALES]" >&2; exit 2 ;;
 esac
