@@ -60,10 +60,6 @@ void TellScreenReader(const TForm& form, const std::string& message);
 // when the program was asked to end meanwhile (its window closed, the session ended).
 bool WaitWithoutInput(std::chrono::milliseconds time);
 
-// Whether the text's last character is a letter or a digit, as the system's character set has
-// it (the second byte of a double-byte character is not one). The text is not empty.
-bool EndsWithLetterOrDigit(std::string_view text);
-
 // What a screen reader hears for a label: its caption, after its accessible name if it has one
 // ("Score 40"), or nothing when the caption is empty.
 std::string ScreenReaderText(const TLabel& label);

@@ -10,9 +10,13 @@ void DoCreate(TForm& form) {
     });
 }
 
+void TForm::TAnnouncerEnd::operator()(TAnnouncer* announcer) const {
+    delete announcer;
+}
+
 TAnnouncer& TForm::announcer() {
     if (announcer_ == nullptr)
-        announcer_ = std::make_unique<TAnnouncer>(*this);
+        announcer_.reset(new TAnnouncer(*this));
     return *announcer_;
 }
 

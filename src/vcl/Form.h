@@ -44,7 +44,12 @@ private:
     friend void FormActivated(const TForm& form);
     TAnnouncer& announcer();
 
+    // Ended in vcl/Form.cpp, where the announcer is known: no backend needs to see it.
+    struct TAnnouncerEnd {
+        void operator()(TAnnouncer* announcer) const;
+    };
+
     std::unique_ptr<Native> native_;
-    std::unique_ptr<TAnnouncer> announcer_; // made on first use
+    std::unique_ptr<TAnnouncer, TAnnouncerEnd> announcer_; // made on first use
     const TControl* firstInTabOrder_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "vcl/Form.h"
 
-#include "vcl/Announcer.h"
 #include "vcl/Backend.h"
 #include "vcl/Control.h"
 #include "vcl/qt/FramePlacement.h"

@@ -74,11 +74,6 @@ bool WaitWithoutInput(std::chrono::milliseconds time) {
     return true;
 }
 
-bool EndsWithLetterOrDigit(std::string_view text) {
-    const QString wide = ToQt(text);
-    return !wide.isEmpty() && wide.back().isLetterOrNumber();
-}
-
 std::string ScreenReaderText(const TLabel& label) {
     const auto* widget = Widget<QLabel>(label);
     if (widget->text().isEmpty())

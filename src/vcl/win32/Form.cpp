@@ -1,6 +1,5 @@
 #include "vcl/Form.h"
 
-#include "vcl/Announcer.h"
 #include "vcl/Application.h"
 #include "vcl/Backend.h"
 #include "vcl/Control.h"
