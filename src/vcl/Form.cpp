@@ -20,6 +20,11 @@ TAnnouncer& TForm::announcer() {
     return *announcer_;
 }
 
+void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
+    firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
+    SetShownTabOrder(std::vector<TControl*>(controls));
+}
+
 void TForm::SetAnnouncedLabels(std::initializer_list<const TLabel*> labels) {
     announcer().SetLabels(labels);
 }

@@ -72,7 +72,7 @@ std::string QuizDriver::answerText() const {
 }
 
 bool QuizDriver::enabled(const std::string& control) const {
-    return backend_->control(control).enabled;
+    return backend_->control(control).control->Enabled();
 }
 
 void QuizDriver::type(const std::string& text) {

@@ -25,16 +25,16 @@ struct TApplication::Native {
     TLoop loop;
 };
 
-TApplication::TApplication(int argc, char** argv)
-    : native_(std::make_unique<Native>()) {
-    start(argc, argv);
-    loop = &native_->loop;
-    current_ = this;
+std::unique_ptr<TApplication::Native, TApplication::TToolkitEnd>
+TApplication::StartToolkit(const std::string& /*title*/) {
+    std::unique_ptr<Native, TToolkitEnd> native(new Native);
+    loop = &native->loop;
+    return native;
 }
 
-TApplication::~TApplication() {
-    stop();
+void TApplication::TToolkitEnd::operator()(Native* native) const {
     loop = nullptr;
+    delete native;
 }
 
 void PostCall(std::function<void()> call, const TForm* form, bool input) {

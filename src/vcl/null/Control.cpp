@@ -26,26 +26,18 @@ TControl::~TControl() {
         form.focus = nullptr;
 }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-    native_->bounds = {left, top, width, height};
-}
+// The place, the enabled state and the name are kept by the neutral TControl.
+void TControl::SetShownBounds(const TDesignRect& /*bounds*/) {}
 
 void TControl::SetFont(const std::string& family, int points) {
     native_->font = {family, points};
 }
 
-bool TControl::Enabled() const {
-    return native_->enabled;
-}
-
-void TControl::SetEnabled(bool enabled) {
-    native_->enabled = enabled;
+void TControl::SetShownEnabled(bool enabled) {
     TForm::Native& form = *native_->owner;
     // A disabled control would keep the focus from everyone: the next one takes it.
     if (!enabled && form.focus == native_.get())
         form.focus = NextInTabOrder(form, native_.get(), false);
 }
 
-void TControl::SetAccessibleName(const std::string& name) {
-    native_->accessibleName = name;
-}
+void TControl::SetShownAccessibleName(const std::string& /*name*/) {}

@@ -31,8 +31,7 @@ void TForm::SetFont(const std::string& family, int points) {
     native_->font = {family, points};
 }
 
-void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
-    firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
+void TForm::SetShownTabOrder(const std::vector<TControl*>& controls) {
     native_->tabOrder.clear();
     for (const TControl* control : controls)
         native_->tabOrder.push_back(&NativeOf(*control));
@@ -49,7 +48,7 @@ TControl::Native* NextInTabOrder(const TForm::Native& form, const TControl::Nati
         if (index < 0)
             index += count;
         TControl::Native* candidate = order[static_cast<std::size_t>(index)];
-        if (candidate->enabled)
+        if (candidate->control->Enabled())
             return candidate;
     }
     return nullptr;

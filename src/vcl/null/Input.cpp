@@ -21,7 +21,7 @@ char keyCode(std::string_view character) {
 }
 
 bool takesInput(const TControl::Native& control) {
-    return control.enabled && control.owner->shown;
+    return control.control->Enabled() && control.owner->shown;
 }
 } // namespace
 

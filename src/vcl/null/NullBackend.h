@@ -3,7 +3,8 @@
 // What stands behind the layer's objects in the null backend: no window at all, only what each
 // object was told, kept where a driver can read it (tests/quiz/NullDriver.cpp, tests/layer/),
 // and the driver's way in: the events a person's keys and clicks would raise. For the backend's
-// own files and its drivers only.
+// own files and its drivers only. What the neutral objects keep themselves (a control's place,
+// enabled state and accessible name, a label's caption) is read from them.
 
 #include "vcl/Application.h"
 #include "vcl/Backend.h"
@@ -16,14 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct TNullBounds {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const TNullBounds&) const = default;
-};
 
 struct TNullFont {
     std::string family; // empty: none given, the form's is used
@@ -38,17 +31,14 @@ struct TControl::Native {
     std::string name;
     std::string text;       // a label's or button's caption, an edit box's contents
     std::size_t cursor = 0; // edit boxes: where the next character goes, in bytes
-    TNullBounds bounds;
     TNullFont font;
-    bool enabled = true;
-    std::string accessibleName;
 };
 
 struct TForm::Native {
     const TForm* form = nullptr;
     std::string name;
     std::string caption;
-    TNullBounds bounds;
+    TDesignRect bounds;
     TNullFont font;
     std::vector<TControl::Native*> controls; // its children, in the order they were made
     std::vector<TControl::Native*> tabOrder;

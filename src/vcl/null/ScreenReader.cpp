@@ -30,10 +30,3 @@ bool WaitWithoutInput(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
     return DispatchAllButInput();
 }
-
-std::string ScreenReaderText(const TLabel& label) {
-    const TControl::Native& native = NativeOf(label);
-    if (native.text.empty() || native.accessibleName.empty())
-        return native.text;
-    return native.accessibleName + ' ' + native.text;
-}

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -72,12 +71,4 @@ bool WaitWithoutInput(std::chrono::milliseconds time) {
     QTimer::singleShot(time, &loop, &QEventLoop::quit);
     loop.exec();
     return true;
-}
-
-std::string ScreenReaderText(const TLabel& label) {
-    const auto* widget = Widget<QLabel>(label);
-    if (widget->text().isEmpty())
-        return {};
-    const QString name = NativeOf(label).accessibleName;
-    return FromQt(name.isEmpty() ? widget->text() : AccessibleName(label));
 }

@@ -61,10 +61,3 @@ bool WaitWithoutInput(std::chrono::milliseconds time) {
     }
     return true;
 }
-
-std::string ScreenReaderText(const TLabel& label) {
-    const TControl::Native& native = NativeOf(label);
-    if (native.caption.empty() || native.accessibleName.empty())
-        return native.caption;
-    return AccessibleName(native);
-}
