@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 
 # A function's name from its signature: without return type, parameters and qualifiers after.
 names() {
-    sed -E 's/\[abi:[^]]*\]//g; s/operator\(\)\(.*/operator()/; t done; s/\(.*//; :done' |
+    sed -E 's/\[abi:[^]]*\]//g' | sed -E 's/operator\(\)\(.*/operator()/; t; s/\(.*//' |
         awk '{ print $NF }' | sed -E 's/^[*&]+//' | sort -u
 }
 
@@ -31,6 +31,7 @@ done
 "$nm" -C -u "${asking[@]}" | sed -nE 's/^ +U (.*)/\1/p' | grep -v ' for ' | names >"$work/asked"
 "$nm" -C -g --defined-only "${backend[@]}" | sed -nE 's/^[0-9a-f]+ T (.*)/\1/p' | names >"$work/defined"
 comm -12 "$work/asked" "$work/defined" >"$work/contract"
+[[ -z ${MELQUIZ_CONTRACT_LIST:-} ]] || cp "$work/contract" "$MELQUIZ_CONTRACT_LIST"
 
 # The first cell of each table row in the section on what a backend defines.
 sed -n '/^## What a backend defines/,/^## /p' "$porting" | grep '^| `' |
