@@ -20,8 +20,9 @@ char keyCode(std::string_view character) {
     return character.size() == 1 ? character.front() : '?';
 }
 
+// Once the program is ending, input is not acted on, as on the systems' loops.
 bool takesInput(const TControl::Native& control) {
-    return control.control->Enabled() && control.owner->shown;
+    return control.control->Enabled() && control.owner->shown && !Application().Terminated();
 }
 } // namespace
 

@@ -25,8 +25,10 @@ void TellScreenReader(const TForm& form, const std::string& message) {
 }
 
 // The time passes for real, since the announcer measures it by the clock; what is queued meanwhile
-// runs but for input, and a closed window ends the wait.
+// runs but for input, before and after, and a closed window ends the wait.
 bool WaitWithoutInput(std::chrono::milliseconds time) {
+    if (!DispatchAllButInput())
+        return false;
     std::this_thread::sleep_for(time);
     return DispatchAllButInput();
 }

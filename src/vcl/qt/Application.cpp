@@ -48,6 +48,15 @@ void ruleOutAutolaunchedBus() {
 // in Qt's image plugins at start. Its pixels are in the form Qt's pixmaps keep, so they are used
 // where they are, not converted. An icon theme's copy of it, where the package installs one, is
 // the same icon; desktops that show the theme's find it by the desktop file name.
+// Once the program is ending, input still queued (a key typed fast behind the last answer) is
+// not acted on: neither a handler nor the box's own editing sees it.
+class TEndingInputFilter : public QObject {
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        return event->isInputEvent() && Application().Terminated();
+    }
+};
+
 QIcon programIcon() {
     QIcon icon;
     for (const TIconPixels& image : iconImages)
@@ -78,6 +87,8 @@ TApplication::StartToolkit(const std::string& title) {
     // Task bars find the menu entry, and with it the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MELQUIZ_APP_ID));
     QApplication::setWindowIcon(programIcon());
+    native->endingInput = std::make_unique<TEndingInputFilter>();
+    qApp->installEventFilter(native->endingInput.get());
     return native;
 }
 

@@ -17,6 +17,7 @@ class TNotification;
 
 struct TApplication::Native {
     std::unique_ptr<QApplication> qt;
+    std::unique_ptr<QObject> endingInput; // drops input once the program is ending
 };
 
 struct TControl::Native {
