@@ -61,6 +61,7 @@ void Type(TEdit& edit, const std::string& text);
 // gets, and the character in the system's character set.
 void TypeNonAscii(TEdit& edit);
 char NonAsciiCode();
+std::string NonAsciiTyped(); // what TypeNonAscii puts in the box
 std::string NonAsciiText(); // a few letters outside ASCII, in the system's character set
 // A click of the mouse on the button, where a person would aim it.
 void Click(TButton& button);

@@ -118,6 +118,10 @@ char NonAsciiCode() {
     return '?';
 }
 
+std::string NonAsciiTyped() {
+    return "\u00e9";
+}
+
 std::string NonAsciiText() {
     return "M\u00fcnchen \u20ac";
 }

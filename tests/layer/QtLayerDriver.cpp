@@ -155,6 +155,10 @@ char NonAsciiCode() {
     return '?'; // no single byte in UTF-8
 }
 
+std::string NonAsciiTyped() {
+    return "\xC3\xA9";
+}
+
 std::string NonAsciiText() {
     return "M\xC3\xBCnchen \xE2\x82\xAC";
 }

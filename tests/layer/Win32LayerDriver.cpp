@@ -131,6 +131,10 @@ char NonAsciiCode() {
     return static_cast<char>(0xE9); // its byte in the ANSI code page
 }
 
+std::string NonAsciiTyped() {
+    return "\xE9";
+}
+
 std::string NonAsciiText() {
     return "Zo\xEB M\xFCller \x80";
 }

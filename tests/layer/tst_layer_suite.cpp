@@ -155,10 +155,10 @@ TEST_CASE("the key reaches the handler before the box acts") {
     layer::Type(form.Edit, "c");
     CHECK(textSeen == "ab");
     CHECK(form.Edit.Text() == "abc"); // and the box then acts as usual
+    // A character outside ASCII too, as the system delivers it.
     layer::TypeNonAscii(form.Edit);
     CHECK(textSeen == "abc");
-    CHECK(form.Edit.Text().size() > 3);
-    CHECK(form.Edit.Text().substr(0, 3) == "abc");
+    CHECK(form.Edit.Text() == "abc" + layer::NonAsciiTyped());
 }
 
 TEST_CASE("text goes through byte for byte") {
