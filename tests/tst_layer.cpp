@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "layer/LayerForms.h"
 
 #include "vcl/Application.h"
 #include "vcl/Backend.h"
@@ -20,62 +21,6 @@
 #include <stdexcept>
 
 namespace {
-class TTestForm : public TForm {
-public:
-    TTestForm()
-        : TForm("TestForm") {
-        SetBounds(10, 10, 300, 200);
-        Edit.SetBounds(10, 10, 150, 21);
-        Button.SetBounds(10, 40, 75, 25);
-        Button.SetCaption("&Quit");
-        Label.SetBounds(10, 80, 20, 13);
-    }
-    TEdit Edit{*this, "Edit"};
-    TButton Button{*this, "Button"};
-    TLabel Label{*this, "Label"};
-};
-
-// A form that tells screen readers three of its labels; its button runs the test's handler.
-class TAnnouncingForm : public TForm {
-public:
-    TAnnouncingForm()
-        : TForm("AnnouncingForm") {
-        SetBounds(320, 10, 300, 200);
-        Count.SetAccessibleName("Count");
-        SetAnnouncedLabels({&Verdict, &Count, &Question});
-        SetTabOrder({&Button});
-        Button.OnClick = [this](TObject*) {
-            if (OnButton)
-                OnButton();
-        };
-    }
-    TLabel Question{*this, "Question"};
-    TLabel Verdict{*this, "Verdict"};
-    TLabel Count{*this, "Count"};
-    TLabel Other{*this, "Other"};
-    TButton Button{*this, "Button"};
-    std::function<void()> OnButton;
-
-    // Runs steps such as "Count=3|!Saved|throw": set a label's caption, Announce a text, fail.
-    void Run(const QString& steps) {
-        for (const QString& step : steps.split(u'|', Qt::SkipEmptyParts)) {
-            if (step == "throw")
-                throw std::runtime_error("Oops");
-            if (step.startsWith(u'!')) {
-                Announce(step.mid(1).toStdString());
-                continue;
-            }
-            const QString name = step.section(u'=', 0, 0);
-            const std::string caption = step.section(u'=', 1).toStdString();
-            TLabel& label = name == "Question"  ? Question
-                            : name == "Verdict" ? Verdict
-                            : name == "Count"   ? Count
-                                                : Other;
-            label.SetCaption(caption);
-        }
-    }
-};
-
 // Notes where the keyboard focus was when a widget was shown.
 class FocusAtShow : public QObject {
 public:
@@ -265,7 +210,7 @@ private slots:
         const ShowCounter shown(notification->object());
         QString toldDuring = "nothing";
         announcing.OnButton = [&] {
-            announcing.Run(steps);
+            announcing.Run(steps.toStdString());
             toldDuring = notification->text(QAccessible::Name);
         };
         BoxCloser closer;

@@ -31,6 +31,10 @@ TWin32Key win32Key(TLayerKey key) {
         return {VK_RETURN, {}, true};
     case TLayerKey::CtrlM:
         return {'M', {.ctrl = true}, false};
+    case TLayerKey::CtrlA:
+        return {'A', {.ctrl = true}, false};
+    case TLayerKey::CtrlJ:
+        return {'J', {.ctrl = true}, false};
     case TLayerKey::Letter:
         return {'B', {}, false};
     case TLayerKey::ShiftLetter:

@@ -8,7 +8,6 @@
 #include "MelquizU1.h"
 #include "NullBackend.h"
 #include "rtl/Params.h"
-#include "rtl/SysFault.h"
 #include "rtl/Text.h"
 
 #include <stdexcept>
@@ -24,10 +23,7 @@ struct QuizDriver::Backend {
         form->Show(); // a person sees the window, and types into what is shown
         DispatchQueued();
     }
-    ~Backend() {
-        SetFaultHook(nullptr);
-        WatchBoxes(nullptr);
-    }
+    ~Backend() { WatchBoxes(nullptr); }
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
@@ -42,15 +38,16 @@ struct QuizDriver::Backend {
 
     std::unique_ptr<TMelquizF1> form;
     std::vector<TSeenBox> seen;
-    int saves = 0;
-    bool failing = false;
-    TSaveFault fault = TSaveFault::AccessDenied;
+    TPosixSaves saves;
 };
+
+TPosixSaves& PosixSavesOf(QuizDriver::Backend& backend) {
+    return backend.saves;
+}
 
 QuizDriver::QuizDriver(const std::vector<std::string>& arguments)
     : backend_(std::make_unique<Backend>(arguments)) {
     Backend* backend = backend_.get();
-    SetFaultHook(PosixSaveFaults(backend->failing, backend->fault, backend->saves));
     WatchBoxes([backend](const TNullBox& box) {
         backend->seen.push_back({box.caption, box.text, box.kind == TBoxKind::Error});
     });
@@ -143,22 +140,4 @@ int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
 
 const std::vector<TSeenBox>& QuizDriver::boxes() const {
     return backend_->seen;
-}
-
-int QuizDriver::saves() const {
-    return backend_->saves;
-}
-
-void QuizDriver::failSaves(bool fail, TSaveFault fault) {
-    backend_->failing = fail;
-    backend_->fault = fault;
-    SetFaultHook(PosixSaveFaults(backend_->failing, backend_->fault, backend_->saves));
-}
-
-std::string QuizDriver::FaultText(TSaveFault fault) {
-    return PosixFaultText(fault);
-}
-
-bool QuizDriver::Offers(TSaveFault /*fault*/) {
-    return true;
 }

@@ -1,19 +1,30 @@
 #include "PosixSaveFaults.h"
 
+#include "rtl/SysFault.h"
 #include "rtl/posix/Sys.h"
 
 #include <cerrno>
 
-TFaultHook PosixSaveFaults(const bool& failing, const TSaveFault& fault, int& saves) {
-    return [&failing, &fault, &saves, renamed = false](TSysCall call) mutable {
-        if (!failing) {
-            renamed = false;
+TPosixSaves::TPosixSaves() {
+    fail(false, TSaveFault::AccessDenied);
+}
+
+TPosixSaves::~TPosixSaves() {
+    SetFaultHook(nullptr);
+}
+
+// A fresh hook for each setting: a step fault counts the save's own rename.
+void TPosixSaves::fail(bool failing, TSaveFault fault) {
+    failing_ = failing;
+    fault_ = fault;
+    SetFaultHook([this, renamed = false](TSysCall call) mutable {
+        if (!failing_) {
             if (call == TSysCall::Rename)
-                ++saves;
+                ++saves_;
             return 0;
         }
         renamed = renamed || call == TSysCall::Rename;
-        switch (fault) {
+        switch (fault_) {
         case TSaveFault::AccessDenied:
             return EACCES;
         case TSaveFault::DiskFull:
@@ -23,16 +34,24 @@ TFaultHook PosixSaveFaults(const bool& failing, const TSaveFault& fault, int& sa
         case TSaveFault::DirectorySyncUnsupported:
         case TSaveFault::DirectorySyncFails:
             if (call == TSysCall::Rename)
-                ++saves;
+                ++saves_;
             if (!renamed || call != TSysCall::Fsync)
                 return 0;
-            return fault == TSaveFault::DirectorySyncUnsupported ? EINVAL : EIO;
+            return fault_ == TSaveFault::DirectorySyncUnsupported ? EINVAL : EIO;
         }
         return 0;
-    };
+    });
 }
 
-std::string PosixFaultText(TSaveFault fault) {
+int QuizDriver::saves() const {
+    return PosixSavesOf(*backend_).count();
+}
+
+void QuizDriver::failSaves(bool fail, TSaveFault fault) {
+    PosixSavesOf(*backend_).fail(fail, fault);
+}
+
+std::string QuizDriver::FaultText(TSaveFault fault) {
     switch (fault) {
     case TSaveFault::AccessDenied:
         return "File access denied.";
@@ -46,4 +65,8 @@ std::string PosixFaultText(TSaveFault fault) {
         return "I/O error 5.";
     }
     return "";
+}
+
+bool QuizDriver::Offers(TSaveFault /*fault*/) {
+    return true;
 }

@@ -5,7 +5,6 @@
 #include "../TestSupport.h"
 #include "MelquizU1.h"
 #include "PosixSaveFaults.h"
-#include "rtl/posix/Sys.h"
 #include "vcl/Backend.h"
 
 #include <QAbstractButton>
@@ -61,11 +60,12 @@ struct QuizDriver::Backend {
 
     QtBoxCloser closer;
     std::unique_ptr<TMelquizF1> form;
-    int saves = 0;
-    bool failing = false;
-    TSaveFault fault = TSaveFault::AccessDenied;
-    ScopedFaultHook hook{PosixSaveFaults(failing, fault, saves)};
+    TPosixSaves saves;
 };
+
+TPosixSaves& PosixSavesOf(QuizDriver::Backend& backend) {
+    return backend.saves;
+}
 
 QuizDriver::QuizDriver(const std::vector<std::string>& arguments)
     : backend_(std::make_unique<Backend>(arguments)) {}
@@ -170,22 +170,4 @@ int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
 
 const std::vector<TSeenBox>& QuizDriver::boxes() const {
     return backend_->closer.seen;
-}
-
-int QuizDriver::saves() const {
-    return backend_->saves;
-}
-
-void QuizDriver::failSaves(bool fail, TSaveFault fault) {
-    backend_->failing = fail;
-    backend_->fault = fault;
-    SetFaultHook(PosixSaveFaults(backend_->failing, backend_->fault, backend_->saves));
-}
-
-std::string QuizDriver::FaultText(TSaveFault fault) {
-    return PosixFaultText(fault);
-}
-
-bool QuizDriver::Offers(TSaveFault /*fault*/) {
-    return true;
 }
