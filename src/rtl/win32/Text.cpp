@@ -83,3 +83,18 @@ std::string AnsiLowerCase(std::string_view text) {
     }
     return lower;
 }
+
+// Found by characters: the second byte of a double-byte character may look like a letter.
+bool EndsWithLetterOrDigit(std::string_view text) {
+    std::string_view last = text;
+    while (FirstCharSize(last) < last.size())
+        last.remove_prefix(FirstCharSize(last));
+    if (last.empty())
+        return false;
+    if (last.size() == 1)
+        return IsCharAlphaNumericA(last.front()) != FALSE;
+    WCHAR wide[2]{};
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, last.data(), static_cast<int>(last.size()), wide, 2);
+    return length == 1 && IsCharAlphaNumericW(wide[0]) != FALSE;
+}

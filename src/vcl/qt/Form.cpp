@@ -1,6 +1,5 @@
 #include "vcl/Form.h"
 
-#include "vcl/Announcer.h"
 #include "vcl/Backend.h"
 #include "vcl/Control.h"
 #include "vcl/qt/FramePlacement.h"
@@ -106,9 +105,8 @@ void TForm::SetFont(const std::string& family, int points) {
     native_->widget->setFont(DesignFont(family, points));
 }
 
-void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
+void TForm::SetShownTabOrder(const std::vector<TControl*>& controls) {
     const TControl* previous = nullptr;
-    firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
     for (const TControl* control : controls) {
         if (previous != nullptr)
             QWidget::setTabOrder(NativeOf(*previous).widget, NativeOf(*control).widget);
