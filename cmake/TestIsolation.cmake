@@ -23,7 +23,8 @@ set(MELQUIZ_TEST_RUNTIME_DIR ${MELQUIZ_TEST_FOLDERS}/runtime)
 set(MELQUIZ_TEST_TMPDIR ${MELQUIZ_TEST_FOLDERS}/tmp)
 
 add_test(NAME test_folders_made COMMAND sh -c
-    "rm -rf \"$0\" && mkdir -m 700 \"$0\" \"$0/runtime\" \"$0/tmp\"" ${MELQUIZ_TEST_FOLDERS})
+    "[ -d \"$1\" ] || { echo \"$1, the temporary folder this tree was configured with, is gone: configure it again\" >&2; exit 1; }
+     rm -rf \"$0\" && mkdir -m 700 \"$0\" \"$0/runtime\" \"$0/tmp\"" ${MELQUIZ_TEST_FOLDERS} ${melquiz_tmp})
 add_test(NAME test_tmpdir_left_empty COMMAND sh -c
     "left=$(cd \"$0/tmp\" && find . -mindepth 1 -maxdepth 3 | sort) || left=\"(the folder itself is gone)\"
      chmod -R u+rwx \"$0\" 2>/dev/null; rm -rf \"$0\"
