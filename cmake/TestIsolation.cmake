@@ -22,14 +22,20 @@ set(MELQUIZ_TEST_FOLDERS ${melquiz_tmp}/melquiz-tests-${melquiz_tree_hash})
 set(MELQUIZ_TEST_RUNTIME_DIR ${MELQUIZ_TEST_FOLDERS}/runtime)
 set(MELQUIZ_TEST_TMPDIR ${MELQUIZ_TEST_FOLDERS}/tmp)
 
+# A temporary folder that is gone by then (a TMPDIR made for one run) is made again for the run
+# and removed with it.
 add_test(NAME test_folders_made COMMAND sh -c
-    "[ -d \"$1\" ] || { echo \"$1, the temporary folder this tree was configured with, is gone: configure it again\" >&2; exit 1; }
-     rm -rf \"$0\" && mkdir -m 700 \"$0\" \"$0/runtime\" \"$0/tmp\"" ${MELQUIZ_TEST_FOLDERS} ${melquiz_tmp})
+    "made=; [ -d \"$1\" ] || { mkdir -p -m 700 \"$1\" && made=1; } || exit 1
+     rm -rf \"$0\" && mkdir -m 700 \"$0\" \"$0/runtime\" \"$0/tmp\" || exit 1
+     [ -z \"$made\" ] || : >\"$0/temporary-folder-made\""
+    ${MELQUIZ_TEST_FOLDERS} ${melquiz_tmp})
 add_test(NAME test_tmpdir_left_empty COMMAND sh -c
     "left=$(cd \"$0/tmp\" && find . -mindepth 1 -maxdepth 3 | sort) || left=\"(the folder itself is gone)\"
+     [ -e \"$0/temporary-folder-made\" ] && made=1 || made=
      chmod -R u+rwx \"$0\" 2>/dev/null; rm -rf \"$0\"
+     [ -z \"$made\" ] || rmdir \"$1\"
      [ -z \"$left\" ] || { printf 'left in TMPDIR (%s) by the tests:\\n%s\\n' \"$0/tmp\" \"$left\" >&2; exit 1; }"
-    ${MELQUIZ_TEST_FOLDERS})
+    ${MELQUIZ_TEST_FOLDERS} ${melquiz_tmp})
 set_tests_properties(test_folders_made PROPERTIES FIXTURES_SETUP melquiz_folders)
 set_tests_properties(test_tmpdir_left_empty PROPERTIES FIXTURES_CLEANUP melquiz_folders)
 
