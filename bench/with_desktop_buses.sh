@@ -7,7 +7,13 @@
 # the accessibility bus on that X screen's root window too, as it does in an X11 session.
 set -euo pipefail
 
+# A socket's path has at most 107 bytes, and the buses' sockets go in this folder: under TMPDIR,
+# or under /tmp where TMPDIR lies too deep for them (a test's folder inside a run's own).
 work=$(mktemp -d)
+if ((${#work} > 60)); then
+    rmdir "$work"
+    work=$(mktemp -d -p /tmp)
+fi
 cleanup() {
     # The launcher's bus daemon (whose registry ends with it) first, then the launcher, then the
     # session bus.
