@@ -1,0 +1,219 @@
+// The quiz driven on the web backend, in the page: keys go to the answer box as the browser's
+// keydown events, buttons are clicked, every box is closed with its OK button, and everything is
+// read back from the page's elements.
+
+#include "QuizDriver.h"
+
+#include "MelquizU1.h"
+#include "WebBackend.h"
+#include "rtl/Params.h"
+#include "rtl/SysFault.h"
+#include "rtl/emscripten/Sys.h"
+
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+// clang-format off
+// Every box shown is noted and closed with its OK button, as a person would, once it is up.
+EM_JS(void, watchBoxes, (int watch), {
+    self.MelquizTest = {boxes: []};
+    MelquizWeb.onBox = watch ? (box) => {
+        MelquizTest.boxes.push(box);
+        setTimeout(() => box.ok.click(), 0);
+    } : null;
+});
+EM_JS(int, boxCount, (), { return MelquizTest.boxes.length; });
+EM_JS(char*, boxPart, (int index, int part), {
+    const box = MelquizTest.boxes[index];
+    return allocateUTF8(part === 0 ? box.caption : part === 1 ? box.text : box.error ? "1" : "");
+});
+// A key pressed in the element, as the browser raises it.
+EM_JS(void, keyDown, (const char* selector, const char* key, const char* code, int modifiers), {
+    const target = document.querySelector(UTF8ToString(selector));
+    target.dispatchEvent(new KeyboardEvent('keydown', {
+        key: UTF8ToString(key), code: UTF8ToString(code), bubbles: true, cancelable: true,
+        altKey: (modifiers & 1) !== 0, ctrlKey: (modifiers & 2) !== 0,
+        shiftKey: (modifiers & 8) !== 0}));
+});
+// What the browser does itself with the editing keys the program never sees.
+EM_JS(void, editKey, (const char* selector, int home), {
+    const edit = document.querySelector(UTF8ToString(selector));
+    if (edit.disabled) return;
+    if (home) edit.setSelectionRange(0, 0);
+    else edit.setRangeText("", edit.selectionStart,
+                           Math.min(edit.value.length, edit.selectionEnd + 1), 'end');
+});
+EM_JS(void, clickOn, (const char* selector), {
+    document.querySelector(UTF8ToString(selector)).click();
+});
+EM_JS(char*, shownText, (const char* selector), {
+    const element = document.querySelector(UTF8ToString(selector));
+    return allocateUTF8(element.tagName === 'INPUT' ? element.value : element.textContent);
+});
+EM_JS(int, shownEnabled, (const char* selector), {
+    const element = document.querySelector(UTF8ToString(selector));
+    return element.disabled || element.getAttribute('aria-disabled') === 'true' ? 0 : 1;
+});
+// clang-format on
+
+std::string taken(char* text) {
+    std::string copy(text);
+    std::free(text);
+    return copy;
+}
+
+std::string selectorOf(const std::string& control) {
+    return "#melquiz-desktop [data-name=\"" + control + "\"]";
+}
+
+const std::string answerBox = selectorOf("eUsersAnswer");
+
+void pressKey(const char* key, const char* code, int modifiers = 0) {
+    keyDown(answerBox.c_str(), key, code, modifiers);
+    DispatchQueued();
+}
+} // namespace
+
+struct QuizDriver::Backend {
+    explicit Backend(const std::vector<std::string>& arguments) {
+        std::vector<const char*> argv{"Melquiz"};
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        InitParams(static_cast<int>(argv.size()), argv.data());
+        watchBoxes(1);
+        form = std::make_unique<TMelquizF1>();
+        DoCreate(*form);
+        form->Show(); // a person sees the window, and types into what is shown
+        DispatchQueued();
+    }
+    ~Backend() {
+        SetFaultHook(nullptr);
+        watchBoxes(0);
+    }
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    std::unique_ptr<TMelquizF1> form;
+    std::vector<TSeenBox> seen;
+    int saves = 0;
+    int failWith = 0;
+};
+
+QuizDriver::QuizDriver(const std::vector<std::string>& arguments)
+    : backend_(std::make_unique<Backend>(arguments)) {
+    Backend* backend = backend_.get();
+    SetFaultHook([backend](TSysCall call) {
+        if (backend->failWith != 0)
+            return backend->failWith;
+        if (call == TSysCall::Rename)
+            ++backend->saves;
+        return 0;
+    });
+}
+
+QuizDriver::~QuizDriver() = default;
+
+std::string QuizDriver::caption(const std::string& label) const {
+    return taken(shownText(selectorOf(label).c_str()));
+}
+
+std::string QuizDriver::answerText() const {
+    return taken(shownText(answerBox.c_str()));
+}
+
+bool QuizDriver::enabled(const std::string& control) const {
+    return shownEnabled(selectorOf(control).c_str()) != 0;
+}
+
+void QuizDriver::type(const std::string& text) {
+    // Each character as one key; the browser's key names are whole characters.
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t size = 1;
+        while (at + size < text.size() &&
+               (static_cast<unsigned char>(text[at + size]) & 0xC0) == 0x80)
+            ++size;
+        const std::string character = text.substr(at, size);
+        pressKey(character.c_str(), "");
+        at += size;
+    }
+}
+
+void QuizDriver::press(TKey key) {
+    switch (key) {
+    case TKey::Return:
+        return pressKey("Enter", "Enter");
+    case TKey::KeypadEnter:
+        return pressKey("Enter", "NumpadEnter");
+    case TKey::CtrlM:
+        return pressKey("m", "KeyM", 2);
+    case TKey::Backspace:
+        return pressKey("Backspace", "Backspace");
+    case TKey::Home:
+        return editKey(answerBox.c_str(), 1);
+    case TKey::Delete:
+        return editKey(answerBox.c_str(), 0);
+    case TKey::CtrlJ:
+        return pressKey("j", "KeyJ", 2);
+    case TKey::Escape:
+        return pressKey("Escape", "Escape");
+    case TKey::AltX:
+        return pressKey("x", "KeyX", 1);
+    }
+}
+
+void QuizDriver::typeAhead(int count) {
+    for (int i = 0; i < count; ++i)
+        keyDown(answerBox.c_str(), "Enter", "Enter", 0);
+    DispatchQueued();
+}
+
+void QuizDriver::click(const std::string& button) {
+    clickOn(selectorOf(button).c_str());
+    DispatchQueued();
+}
+
+void QuizDriver::closeWindow() {
+    if (!IsShown(*backend_->form)) // a person sees the window before closing it
+        backend_->form->Show();
+    clickOn("#melquiz-desktop .melquiz-form:not([hidden]) .melquiz-close");
+    DispatchQueued();
+}
+
+bool QuizDriver::windowShown() const {
+    return IsShown(*backend_->form);
+}
+
+int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
+    PostCall([&action, end] {
+        action();
+        if (end == TLoopEnd::Terminated && !Application().Terminated())
+            EndMessageLoopWith(StillRunning);
+    });
+    return Application().Run();
+}
+
+const std::vector<TSeenBox>& QuizDriver::boxes() const {
+    std::vector<TSeenBox>& seen = backend_->seen;
+    seen.clear();
+    for (int i = 0; i < boxCount(); ++i)
+        seen.push_back({taken(boxPart(i, 0)), taken(boxPart(i, 1)), !taken(boxPart(i, 2)).empty()});
+    return seen;
+}
+
+int QuizDriver::saves() const {
+    return backend_->saves;
+}
+
+void QuizDriver::failSaves(bool fail, TSaveFault fault) {
+    backend_->failWith = !fail ? 0 : fault == TSaveFault::DiskFull ? ENOSPC : EACCES;
+}
+
+// Emscripten's error numbers are WASI's: a full store is not Linux's 28.
+std::string QuizDriver::FaultText(TSaveFault fault) {
+    return fault == TSaveFault::DiskFull ? "I/O error " + std::to_string(ENOSPC) + "."
+                                         : "File access denied.";
+}
