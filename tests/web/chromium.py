@@ -13,12 +13,17 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import urllib.request
 
 import websocket
+
+
+# A test stopped by its time-out still cleans up: SIGTERM unwinds like an exception.
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
 
 class Server:
@@ -65,9 +70,16 @@ class Chromium:
             flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
         flags += ["--user-data-dir=" + self.profile, "--remote-debugging-port=0",
                   "--window-size=%d,%d" % (width, height), "about:blank"]
+        # Its home and temporary folder inside the profile: whatever it writes goes with it.
+        env = dict(os.environ)
+        for variable, folder in (("HOME", "home"), ("TMPDIR", "tmp"),
+                                 ("XDG_CONFIG_HOME", "home/.config"),
+                                 ("XDG_CACHE_HOME", "home/.cache")):
+            env[variable] = os.path.join(self.profile, folder)
+            os.makedirs(env[variable], exist_ok=True)
         self.process = subprocess.Popen(["chromium"] + flags, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        start_new_session=True)
+                                        start_new_session=True, env=env)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.monotonic() + 60
         while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
@@ -83,8 +95,10 @@ class Chromium:
         self.next_id = 0
         self.events = []
         self.console = []
+        self.requested = []  # every URL the page asked for
         self.send("Runtime.enable")
         self.send("Page.enable")
+        self.send("Network.enable")
 
     def __enter__(self):
         return self
@@ -112,6 +126,8 @@ class Chromium:
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in
                             message["params"]["args"])
             self.console.append(text)
+        elif message["method"] == "Network.requestWillBeSent":
+            self.requested.append(message["params"]["request"]["url"])
         elif message["method"] == "Runtime.exceptionThrown":
             details = message["params"]["exceptionDetails"]
             self.console.append("exception: " + details.get("exception", {}).get(

@@ -13,3 +13,8 @@ string(APPEND CMAKE_CXX_FLAGS " -fexceptions")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions")
 # The warnings that only GCC knows are not errors for Emscripten's clang.
 target_compile_options(melquiz_warnings INTERFACE -Wno-unknown-warning-option)
+# Debian's emcc runs its JavaScript optimiser with node, which must find Debian's acorn in
+# /usr/share/nodejs: Debian's own node looks there, another node first on PATH may not.
+if(IS_DIRECTORY /usr/share/nodejs/acorn)
+    set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+endif()

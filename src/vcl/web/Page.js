@@ -40,7 +40,7 @@ var MelquizWeb = {
     '.melquiz-caption { flex: 1; white-space: pre; overflow: hidden; }',
     '.melquiz-close { width: 16px; height: 14px; margin-right: 2px; padding: 0; font: 9px sans-serif;',
     'line-height: 12px; }',
-    '.melquiz-client { position: absolute; left: 0; top: 19px; right: 0; bottom: 0; }',
+    '.melquiz-client { position: absolute; left: 0; top: 19px; right: 0; bottom: 0; background: ButtonFace; }',
     '.melquiz-client > * { position: absolute; box-sizing: border-box; margin: 0; font: inherit; }',
     '.melquiz-label { white-space: pre; width: auto !important; height: auto !important; }',
     '.melquiz-label.melquiz-disabled { color: GrayText; }',
@@ -352,6 +352,10 @@ var MelquizWeb = {
       // released on OK, and must not close it.
       let pressed = false;
       ok.addEventListener('click', resolve);
+      // A click beside the box does nothing, and leaves the focus on OK.
+      overlay.addEventListener('mousedown', (event) => {
+        if (event.target !== ok) event.preventDefault();
+      });
       overlay.addEventListener('keydown', (event) => {
         event.preventDefault();
         if (event.key === 'Escape') resolve();
