@@ -15,8 +15,10 @@ struct TQuestion {
     const char* rightAnswer;
 };
 
-// The accepted answer is the first letter of the city, to keep testing quick. The bank is as
-// long as its rows.
+// The accepted answer is the first letter of the city, to keep testing quick (the window's note
+// calls it the "Prep Q" code: PrepQ draws from this bank, and a real answer goes here, in the
+// second column). The bank is as long as its rows; a game is five answers whatever its length
+// (the 5 of eUsersAnswerKeyPress).
 constexpr auto questions = std::to_array<TQuestion>({
     {"What is the capital of England?", "l"},
     {"What is the capital of Spain?", "m"},

@@ -18,6 +18,8 @@ enum class TLayerKey {
     Return,
     KeypadEnter,
     CtrlM,
+    CtrlA,
+    CtrlJ,
     Letter,      // b
     ShiftLetter, // B
     Digit,       // 7
@@ -61,7 +63,8 @@ void Type(TEdit& edit, const std::string& text);
 // gets, and the character in the system's character set.
 void TypeNonAscii(TEdit& edit);
 char NonAsciiCode();
-std::string NonAsciiText(); // a few letters outside ASCII, in the system's character set
+std::string NonAsciiTyped(); // what TypeNonAscii puts in the box
+std::string NonAsciiText();  // a few letters outside ASCII, in the system's character set
 // A click of the mouse on the button, where a person would aim it.
 void Click(TButton& button);
 // Alt+letter, with the focus where it is.

@@ -36,6 +36,10 @@ void pressAtFocus(TForm& form, TLayerKey key) {
         if (button != nullptr && key != TLayerKey::CtrlM)
             return PressButton(*button);
         return type("\r");
+    case TLayerKey::CtrlA:
+        return type("\x01");
+    case TLayerKey::CtrlJ:
+        return type("\n");
     case TLayerKey::Letter:
         return type("b");
     case TLayerKey::ShiftLetter:
@@ -116,6 +120,10 @@ void TypeNonAscii(TEdit& edit) {
 
 char NonAsciiCode() {
     return '?';
+}
+
+std::string NonAsciiTyped() {
+    return "\u00e9";
 }
 
 std::string NonAsciiText() {

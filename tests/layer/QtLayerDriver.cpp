@@ -39,6 +39,10 @@ TQtKey qtKey(TLayerKey key) {
         return {Qt::Key_Enter, Qt::KeypadModifier, "\r"};
     case TLayerKey::CtrlM:
         return {Qt::Key_M, Qt::ControlModifier, "m"}; // as Qt sends it; X sends "\r"
+    case TLayerKey::CtrlA:
+        return {Qt::Key_A, Qt::ControlModifier, "a"};
+    case TLayerKey::CtrlJ:
+        return {Qt::Key_J, Qt::ControlModifier, "j"};
     case TLayerKey::Letter:
         return {Qt::Key_B, Qt::NoModifier, "b"};
     case TLayerKey::ShiftLetter:
@@ -153,6 +157,10 @@ void TypeNonAscii(TEdit& edit) {
 
 char NonAsciiCode() {
     return '?'; // no single byte in UTF-8
+}
+
+std::string NonAsciiTyped() {
+    return "\xC3\xA9";
 }
 
 std::string NonAsciiText() {

@@ -31,6 +31,10 @@ TWin32Key win32Key(TLayerKey key) {
         return {VK_RETURN, {}, true};
     case TLayerKey::CtrlM:
         return {'M', {.ctrl = true}, false};
+    case TLayerKey::CtrlA:
+        return {'A', {.ctrl = true}, false};
+    case TLayerKey::CtrlJ:
+        return {'J', {.ctrl = true}, false};
     case TLayerKey::Letter:
         return {'B', {}, false};
     case TLayerKey::ShiftLetter:
@@ -129,6 +133,10 @@ void TypeNonAscii(TEdit& edit) {
 
 char NonAsciiCode() {
     return static_cast<char>(0xE9); // its byte in the ANSI code page
+}
+
+std::string NonAsciiTyped() {
+    return "\xE9";
 }
 
 std::string NonAsciiText() {

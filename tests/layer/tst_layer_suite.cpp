@@ -3,6 +3,7 @@
 
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "LayerDriver.h"
+#include "LayerForms.h"
 
 #include "MelquizU1.h"
 #include "rtl/Params.h"
@@ -23,70 +24,9 @@ using layer::TBoxesSeen;
 using layer::TToldSeen;
 
 namespace {
-class TTestForm : public TForm {
-public:
-    explicit TTestForm(bool show = true)
-        : TForm("TestForm") {
-        SetBounds(10, 10, 300, 200);
-        Edit.SetBounds(10, 10, 150, 21);
-        Button.SetBounds(10, 40, 75, 25);
-        Button.SetCaption("&Quit");
-        Label.SetBounds(10, 80, 20, 13);
-        SetTabOrder({&Edit, &Button});
-        if (show)
-            layer::Show(*this);
-    }
-    TEdit Edit{*this, "Edit"};
-    TButton Button{*this, "Button"};
-    TLabel Label{*this, "Label"};
-};
-
-// A form that tells screen readers three of its labels; its button runs the test's handler.
-class TAnnouncingForm : public TForm {
-public:
-    TAnnouncingForm()
-        : TForm("AnnouncingForm") {
-        SetBounds(320, 10, 300, 200);
-        Button.SetBounds(10, 120, 75, 25);
-        Count.SetAccessibleName("Count");
-        SetAnnouncedLabels({&Verdict, &Count, &Question});
-        SetTabOrder({&Button});
-        Button.OnClick = [this](TObject*) {
-            if (OnButton)
-                OnButton();
-        };
-        layer::Show(*this);
-    }
-    TLabel Question{*this, "Question"};
-    TLabel Verdict{*this, "Verdict"};
-    TLabel Count{*this, "Count"};
-    TLabel Other{*this, "Other"};
-    TButton Button{*this, "Button"};
-    std::function<void()> OnButton;
-
-    // Runs steps such as "Count=3|!Saved|throw": set a label's caption, Announce a text, fail.
-    void Run(const std::string& steps) {
-        std::size_t start = 0;
-        while (start < steps.size()) {
-            std::size_t end = steps.find('|', start);
-            if (end == std::string::npos)
-                end = steps.size();
-            const std::string step = steps.substr(start, end - start);
-            start = end + 1;
-            if (step == "throw")
-                throw std::runtime_error("Oops");
-            if (step.front() == '!') {
-                Announce(step.substr(1));
-                continue;
-            }
-            const std::string name = step.substr(0, step.find('='));
-            TLabel& label = name == "Question"  ? Question
-                            : name == "Verdict" ? Verdict
-                            : name == "Count"   ? Count
-                                                : Other;
-            label.SetCaption(step.substr(step.find('=') + 1));
-        }
-    }
+// A form of the layer's, shown as a person sees it.
+template <class Form> struct TShown : Form {
+    TShown() { layer::Show(*this); }
 };
 
 // The quiz window as the program makes and shows it.
@@ -101,7 +41,7 @@ std::unique_ptr<TMelquizF1> shownQuiz() {
 } // namespace
 
 TEST_CASE("the answer box's key codes") {
-    TTestForm form;
+    TShown<TTestForm> form;
     std::vector<int> seen;
     TObject* sender = nullptr;
     form.Edit.OnKeyPress = [&](TObject* Sender, char Key) {
@@ -117,6 +57,8 @@ TEST_CASE("the answer box's key codes") {
         {"Return", TLayerKey::Return, {13}},
         {"keypad Enter", TLayerKey::KeypadEnter, {13}},
         {"Ctrl+M", TLayerKey::CtrlM, {13}},
+        {"Ctrl+A, a control code", TLayerKey::CtrlA, {1}},
+        {"Ctrl+J", TLayerKey::CtrlJ, {10}},
         {"letter", TLayerKey::Letter, {'b'}},
         {"Shift+letter", TLayerKey::ShiftLetter, {'B'}},
         {"digit", TLayerKey::Digit, {'7'}},
@@ -147,7 +89,7 @@ TEST_CASE("the answer box's key codes") {
 }
 
 TEST_CASE("the key reaches the handler before the box acts") {
-    TTestForm form;
+    TShown<TTestForm> form;
     std::string textSeen = "unset";
     form.Edit.SetText("ab");
     form.Edit.OnKeyPress = [&](TObject*, char) { textSeen = form.Edit.Text(); };
@@ -155,14 +97,14 @@ TEST_CASE("the key reaches the handler before the box acts") {
     layer::Type(form.Edit, "c");
     CHECK(textSeen == "ab");
     CHECK(form.Edit.Text() == "abc"); // and the box then acts as usual
+    // A character outside ASCII too, as the system delivers it.
     layer::TypeNonAscii(form.Edit);
     CHECK(textSeen == "abc");
-    CHECK(form.Edit.Text().size() > 3);
-    CHECK(form.Edit.Text().substr(0, 3) == "abc");
+    CHECK(form.Edit.Text() == "abc" + layer::NonAsciiTyped());
 }
 
 TEST_CASE("text goes through byte for byte") {
-    TTestForm form;
+    TShown<TTestForm> form;
     for (const std::string& text :
          {std::string(), std::string("berlin"), layer::NonAsciiText(), std::string(40000, 'B')}) {
         CAPTURE(text.size());
@@ -176,7 +118,7 @@ TEST_CASE("text goes through byte for byte") {
 }
 
 TEST_CASE("enabled state") {
-    TTestForm form;
+    TShown<TTestForm> form;
     form.Button.SetEnabled(false);
     CHECK_FALSE(form.Button.Enabled());
     CHECK_FALSE(layer::ShownEnabled(form.Button));
@@ -201,7 +143,7 @@ TEST_CASE("enabled state") {
 }
 
 TEST_CASE("buttons click by mouse, Space, Enter and accelerator") {
-    TTestForm form;
+    TShown<TTestForm> form;
     int clicks = 0;
     TObject* sender = nullptr;
     form.Button.OnClick = [&](TObject* Sender) {
@@ -258,7 +200,7 @@ TEST_CASE("tab order and first focus") {
         CHECK(layer::HasFocus(f.eUsersAnswer));
     }
     SUBCASE("not the order the controls were made in") {
-        TTestForm form(false);
+        TTestForm form;
         form.SetTabOrder({&form.Button, &form.Edit});
         layer::Show(form);
         CHECK(layer::HasFocus(form.Button));
@@ -268,7 +210,7 @@ TEST_CASE("tab order and first focus") {
 }
 
 TEST_CASE("terminate lets the handler finish, and what is queued behind it is dropped") {
-    TTestForm form;
+    TShown<TTestForm> form;
     bool ranToEnd = false;
     int clicks = 0;
     form.Button.OnClick = [&](TObject*) {
@@ -289,7 +231,7 @@ TEST_CASE("terminate lets the handler finish, and what is queued behind it is dr
 }
 
 TEST_CASE("an exception in a handler is shown and the program goes on") {
-    TTestForm form;
+    TShown<TTestForm> form;
     TBoxesSeen boxes;
     int calls = 0;
     form.Button.OnClick = [&](TObject*) {
@@ -312,7 +254,7 @@ TEST_CASE("an exception in a handler is shown and the program goes on") {
 }
 
 TEST_CASE("an exception in OnCreate is shown too") {
-    TTestForm form;
+    TShown<TTestForm> form;
     TBoxesSeen boxes;
     form.OnCreate = [](TObject*) { throw std::runtime_error("No quiz today"); };
     DoCreate(form);
@@ -321,7 +263,7 @@ TEST_CASE("an exception in OnCreate is shown too") {
 }
 
 TEST_CASE("message boxes") {
-    TTestForm form;
+    TShown<TTestForm> form;
     TBoxesSeen boxes;
     ShowMessage("Just so you know");
     ShowErrorBox("Disk on fire");
@@ -354,7 +296,7 @@ TEST_CASE("one message once the handler returns") {
     };
     for (const Row& row : rows) {
         SUBCASE(row.name) {
-            TAnnouncingForm announcing;
+            TShown<TAnnouncingForm> announcing;
             const TToldSeen told(announcing);
             std::size_t toldDuring = 99;
             announcing.OnButton = [&] {
@@ -378,7 +320,7 @@ TEST_CASE("one message once the handler returns") {
 }
 
 TEST_CASE("each message is told afresh") {
-    TAnnouncingForm announcing;
+    TShown<TAnnouncingForm> announcing;
     const TToldSeen told(announcing);
     announcing.OnButton = [&] { announcing.Run("Count=5"); };
     for (std::size_t clicks = 1; clicks <= 3; ++clicks) {
@@ -389,9 +331,9 @@ TEST_CASE("each message is told afresh") {
 }
 
 TEST_CASE("a message waits for its window") {
-    TAnnouncingForm announcing;
+    TShown<TAnnouncingForm> announcing;
     const TToldSeen told(announcing);
-    TTestForm other;
+    TShown<TTestForm> other;
     // Another window is active (a message box just closing, say): the message waits.
     layer::Activate(other);
     REQUIRE_FALSE(layer::Active(announcing));
@@ -406,14 +348,14 @@ TEST_CASE("a message waits for its window") {
 }
 
 TEST_CASE("the close box ends the loop") {
-    TTestForm form;
+    TShown<TTestForm> form;
     CHECK(layer::RunLoop([&] { layer::Close(form); }) == 0);
     CHECK_FALSE(IsShown(form));
 }
 
 // Last, since on some backends closing the last window is the program's own end.
 TEST_CASE("a closed window ends the wait at the end at once") {
-    TTestForm form;
+    TShown<TTestForm> form;
     CHECK(WaitWithoutInput(10ms)); // nothing happened meanwhile
     layer::CloseWhileWaiting(form);
     CHECK_FALSE(WaitWithoutInput(20s));

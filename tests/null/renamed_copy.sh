@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/src"
-for part in CMakeLists.txt cmake src tests packaging LICENSE; do
+for part in CMakeLists.txt cmake src tests docs packaging LICENSE; do
     cp -a "$source/$part" "$work/src/"
 done
 cp -a "$work/src/src/vcl/null" "$work/src/src/vcl/stub"

@@ -3,14 +3,13 @@
 
 #include "QuizDriver.h"
 
+#include "PosixSaveFaults.h"
+
 #include "MelquizU1.h"
 #include "NullBackend.h"
 #include "rtl/Params.h"
-#include "rtl/SysFault.h"
 #include "rtl/Text.h"
-#include "rtl/posix/Sys.h"
 
-#include <cerrno>
 #include <stdexcept>
 
 struct QuizDriver::Backend {
@@ -24,10 +23,7 @@ struct QuizDriver::Backend {
         form->Show(); // a person sees the window, and types into what is shown
         DispatchQueued();
     }
-    ~Backend() {
-        SetFaultHook(nullptr);
-        WatchBoxes(nullptr);
-    }
+    ~Backend() { WatchBoxes(nullptr); }
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
@@ -42,20 +38,16 @@ struct QuizDriver::Backend {
 
     std::unique_ptr<TMelquizF1> form;
     std::vector<TSeenBox> seen;
-    int saves = 0;
-    int failWith = 0;
+    TPosixSaves saves;
 };
+
+TPosixSaves& PosixSavesOf(QuizDriver::Backend& backend) {
+    return backend.saves;
+}
 
 QuizDriver::QuizDriver(const std::vector<std::string>& arguments)
     : backend_(std::make_unique<Backend>(arguments)) {
     Backend* backend = backend_.get();
-    SetFaultHook([backend](TSysCall call) {
-        if (backend->failWith != 0)
-            return backend->failWith;
-        if (call == TSysCall::Rename)
-            ++backend->saves;
-        return 0;
-    });
     WatchBoxes([backend](const TNullBox& box) {
         backend->seen.push_back({box.caption, box.text, box.kind == TBoxKind::Error});
     });
@@ -94,6 +86,8 @@ void QuizDriver::press(TKey key) {
         return TypeCharacter(box, "\b");
     case TKey::Home:
         return PressEditKey(box, TNullEditKey::Home);
+    case TKey::End:
+        return PressEditKey(box, TNullEditKey::End);
     case TKey::Delete:
         return PressEditKey(box, TNullEditKey::Delete);
     case TKey::CtrlJ:
@@ -101,9 +95,16 @@ void QuizDriver::press(TKey key) {
     case TKey::Escape:
         return TypeCharacter(box, "\x1b");
     case TKey::AltX:
-        static_cast<void>(PressAccelerator(*backend_->form, 'x'));
+    case TKey::AltQ:
+        static_cast<void>(PressAccelerator(*backend_->form, key == TKey::AltX ? 'x' : 'q'));
         return;
     }
+}
+
+void QuizDriver::paste(const std::string& text) {
+    TControl::Native& box = NativeOf(backend_->answerBox());
+    box.text.insert(box.cursor, text);
+    box.cursor += text.size();
 }
 
 void QuizDriver::typeAhead(int count) {
@@ -139,16 +140,4 @@ int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
 
 const std::vector<TSeenBox>& QuizDriver::boxes() const {
     return backend_->seen;
-}
-
-int QuizDriver::saves() const {
-    return backend_->saves;
-}
-
-void QuizDriver::failSaves(bool fail, TSaveFault fault) {
-    backend_->failWith = !fail ? 0 : fault == TSaveFault::DiskFull ? ENOSPC : EACCES;
-}
-
-std::string QuizDriver::FaultText(TSaveFault fault) {
-    return fault == TSaveFault::DiskFull ? "I/O error 28." : "File access denied.";
 }
