@@ -39,13 +39,21 @@ EM_JS(void, keyDown, (const char* selector, const char* key, const char* code, i
         altKey: (modifiers & 1) !== 0, ctrlKey: (modifiers & 2) !== 0,
         shiftKey: (modifiers & 8) !== 0}));
 });
-// What the browser does itself with the editing keys the program never sees.
-EM_JS(void, editKey, (const char* selector, int home), {
+// What the browser does itself with the editing keys the program never sees: 0 Delete, 1 Home,
+// 2 End.
+EM_JS(void, editKey, (const char* selector, int key), {
     const edit = document.querySelector(UTF8ToString(selector));
     if (edit.disabled) return;
-    if (home) edit.setSelectionRange(0, 0);
+    if (key === 1) edit.setSelectionRange(0, 0);
+    else if (key === 2) edit.setSelectionRange(edit.value.length, edit.value.length);
     else edit.setRangeText("", edit.selectionStart,
                            Math.min(edit.value.length, edit.selectionEnd + 1), 'end');
+});
+// A paste: the text at the cursor in one piece, with no key.
+EM_JS(void, pasteInto, (const char* selector, const char* text), {
+    const edit = document.querySelector(UTF8ToString(selector));
+    if (!edit.disabled)
+        edit.setRangeText(UTF8ToString(text), edit.selectionStart, edit.selectionEnd, 'end');
 });
 EM_JS(void, clickOn, (const char* selector), {
     document.querySelector(UTF8ToString(selector)).click();
@@ -154,6 +162,8 @@ void QuizDriver::press(TKey key) {
         return pressKey("Backspace", "Backspace");
     case TKey::Home:
         return editKey(answerBox.c_str(), 1);
+    case TKey::End:
+        return editKey(answerBox.c_str(), 2);
     case TKey::Delete:
         return editKey(answerBox.c_str(), 0);
     case TKey::CtrlJ:
@@ -162,7 +172,13 @@ void QuizDriver::press(TKey key) {
         return pressKey("Escape", "Escape");
     case TKey::AltX:
         return pressKey("x", "KeyX", 1);
+    case TKey::AltQ:
+        return pressKey("q", "KeyQ", 1);
     }
+}
+
+void QuizDriver::paste(const std::string& text) {
+    pasteInto(answerBox.c_str(), text.c_str());
 }
 
 void QuizDriver::typeAhead(int count) {
@@ -210,6 +226,12 @@ int QuizDriver::saves() const {
 
 void QuizDriver::failSaves(bool fail, TSaveFault fault) {
     backend_->failWith = !fail ? 0 : fault == TSaveFault::DiskFull ? ENOSPC : EACCES;
+}
+
+// A save in the browser has no rename over a mount point or directory to sync: only the two
+// faults every system has.
+bool QuizDriver::Offers(TSaveFault fault) {
+    return fault == TSaveFault::AccessDenied || fault == TSaveFault::DiskFull;
 }
 
 // Emscripten's error numbers are WASI's: a full store is not Linux's 28.
