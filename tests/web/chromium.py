@@ -165,8 +165,10 @@ class Chromium:
 
     def wait_for(self, expression, timeout=30):
         deadline = time.monotonic() + timeout
+        # While a page is still loading, what it looks at may not exist yet.
+        guarded = "(() => { try { return !!(%s); } catch (e) { return false; } })()" % expression
         while time.monotonic() < deadline:
-            if self.evaluate(expression):
+            if self.evaluate(guarded):
                 return
             time.sleep(0.02)
         raise AssertionError("timed out waiting for " + expression)

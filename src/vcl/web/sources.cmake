@@ -25,7 +25,7 @@ set_property(TARGET melquiz_vcl APPEND PROPERTY INTERFACE_LINK_DEPENDS
 set_target_properties(Melquiz PROPERTIES SUFFIX .html LINK_DEPENDS
     "${CMAKE_CURRENT_LIST_DIR}/Melquiz.html;${CMAKE_CURRENT_LIST_DIR}/Page.js")
 target_link_options(Melquiz PRIVATE "SHELL:--shell-file ${CMAKE_CURRENT_LIST_DIR}/Melquiz.html"
-    -sEXIT_RUNTIME=1 -Os)
+    -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sMALLOC=emmalloc -Os)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 
 # Its drivers read the page through WebBackend.h.
