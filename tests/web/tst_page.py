@@ -153,6 +153,13 @@ def keys(page):
     page.browser.key("Delete")
     page.settle()
     equal(page.text("eUsersAnswer"), "b", "Backspace, Home and Delete edit")
+    page.browser.type("é")
+    page.browser.key("Backspace")
+    page.browser.type("ë")
+    page.settle()
+    equal(page.text("eUsersAnswer"), "ëb", "a character outside ASCII goes in whole")
+    page.browser.key("Backspace")
+    page.settle()
     for key, modifiers in (("j", CTRL), ("Escape", 0), ("Enter", ALT), ("w", CTRL)):
         page.browser.key(key, modifiers)
         page.settle()
@@ -231,6 +238,8 @@ def whole_game(page):
                   ".then(r => r.arrayBuffer()).then(b => Array.from(new Uint8Array(b)))"),
           list(saved), "the link downloads exactly the bytes saved")
     equal(page.focused(), "melquiz-new-game", "the new game's button has the focus")
+    equal(page.js("document.getElementById('melquiz-live').textContent"),
+          "Right! Good! Qs Done 5. Score 100. Score saved.", "the last words stay on the end page")
     page.browser.key("Enter")
     page.browser.wait_for("!!document.querySelector('.melquiz-form:not([hidden])')")
     equal(page.text("laUser"), "User's name: Zoë", "a new game, the same name")
@@ -314,6 +323,8 @@ def accessibility(page):
                        ("group", "Qs Done 1"), ("group", "Score 20"),
                        ("StaticText", "Right! Good!")):
         check((role, name) in named, "%s %r in the accessibility tree" % (role, name))
+    equal(page.js("%s.getAttribute('aria-keyshortcuts')" % page.control("buQuit")), "Alt+Q",
+          "Quit's shortcut")
     live = [n for n in nodes if n["role"]["value"] == "status"]
     equal(len(live), 1, "one live region")
     told = page.js("document.getElementById('melquiz-live').textContent")
