@@ -21,7 +21,7 @@ struct TLoop {
 
 TLoop* loop = nullptr; // the current application's
 
-enum TEventType { Key = 1, Click = 2, Close = 3 };
+enum TEventType { Key = 1, Click = 2, Close = 3, Activate = 4 };
 
 // clang-format off
 // The next event the browser queued: its type (0: none), element and key code.
@@ -50,6 +50,11 @@ void closeForm(const TForm& form) {
 }
 
 void dispatchEvent(int type, int id, char code) {
+    if (type == Activate) {
+        if (const TForm* form = FormOf(id))
+            FormActivated(*form);
+        return;
+    }
     // Once the program is ending, input is not acted on, as on the systems' loops.
     if (Application().Terminated())
         return;
@@ -114,6 +119,22 @@ void PostCall(std::function<void()> call, const TForm* form) {
 void DropCallsFor(const TForm& form) {
     if (loop != nullptr)
         std::erase_if(loop->queue, [&form](const auto& call) { return call.form == &form; });
+}
+
+bool DispatchAllButInput() {
+    loop->ending = false;
+    while (!loop->queue.empty()) {
+        const TCall call = std::move(loop->queue.front());
+        loop->queue.pop_front();
+        call.run();
+    }
+    int id = 0;
+    int code = 0;
+    while (const int type = takeEvent(&id, &code)) {
+        if (type != Key && type != Click)
+            dispatchEvent(type, id, static_cast<char>(code));
+    }
+    return !loop->ending;
 }
 
 void DispatchQueued() {

@@ -19,6 +19,8 @@ void ShowModalBox(TBoxKind kind, std::string_view text) {
     showBox(kind == TBoxKind::Error ? 1 : 0, Application().Title().c_str(),
             std::string(text).c_str());
     // The window behind gets the keyboard back, and hears of it as on the systems.
-    for (const TForm* form : ShownForms())
-        PostCall([form] { FormActivated(*form); }, form);
+    for (const TForm* form : ShownForms()) {
+        if (IsActive(*form))
+            PostCall([form] { FormActivated(*form); }, form);
+    }
 }

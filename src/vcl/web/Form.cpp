@@ -46,7 +46,7 @@ bool IsShown(const TForm& form) {
     return NativeOf(form).shown;
 }
 
-// The page has one window at a time, and it has the keyboard unless a box is up.
+// The window shown or focused last has the keyboard, unless a box is up.
 bool IsActive(const TForm& form) {
-    return IsShown(form) && melquiz_box_up() == 0;
+    return IsShown(form) && melquiz_is_active(NativeOf(form).id) != 0;
 }

@@ -8,7 +8,7 @@ namespace {
 // clang-format off
 EM_JS(void, tell, (const char* message), { MelquizWeb.tell(UTF8ToString(message)); });
 EM_JS(void, makeLiveRegion, (), { MelquizWeb.liveRegion(); });
-EM_JS(void, setInert, (int inert), { MelquizWeb.setInert(inert !== 0); });
+EM_JS(void, setClientsInert, (int inert), { MelquizWeb.setClientsInert(inert !== 0); });
 // Waits that long, or until a window is closed; 1 when one was.
 EM_ASYNC_JS(int, waitOrClose, (int ms), {
     const closed = await new Promise((resolve) => {
@@ -35,10 +35,13 @@ void TellScreenReader(const TForm& /*form*/, const std::string& message) {
     tell(message.c_str());
 }
 
-// The window stays, inert: it takes no key or click, and its close box still ends the wait.
+// The window stays, its controls inert: they take no key or click, and the close box still ends
+// the wait. Input queued meanwhile is dropped; a close is acted on.
 bool WaitWithoutInput(std::chrono::milliseconds time) {
-    setInert(1);
+    if (!DispatchAllButInput())
+        return false;
+    setClientsInert(1);
     const bool closed = waitOrClose(static_cast<int>(time.count())) != 0;
-    setInert(0);
-    return !closed;
+    setClientsInert(0);
+    return DispatchAllButInput() && !closed;
 }

@@ -81,5 +81,5 @@ EM_JS(void, melquiz_set_enabled, (int id, int enabled), {
 EM_JS(void, melquiz_set_name, (int id, const char* name), {
     MelquizWeb.setName(id, UTF8ToString(name));
 });
-EM_JS(int, melquiz_box_up, (), { return MelquizWeb.box ? 1 : 0; });
+EM_JS(int, melquiz_is_active, (int form), { return MelquizWeb.isActive(form) ? 1 : 0; });
 // clang-format on

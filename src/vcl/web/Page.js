@@ -8,7 +8,8 @@ var MelquizWeb = {
   queue: [],        // events for the loop: {type, id, code, text}
   wake: null,       // resolves the loop's wait
   box: null,        // the modal box up, if any
-  Key: 1, Click: 2, Close: 3,
+  Key: 1, Click: 2, Close: 3, Activate: 4,
+  active: null,     // the window with the keyboard, if any
 
   add(element) {
     this.elements.push(element);
@@ -102,6 +103,8 @@ var MelquizWeb = {
       this.post({type: this.Close, id});
     });
     form.addEventListener('keydown', (event) => this.formKey(form, event));
+    // A window activated by the focus going into it (a click, Tab from elsewhere) says so.
+    form.addEventListener('focusin', () => this.activate(form, true));
     this.desktop().appendChild(form);
     return id;
   },
@@ -138,9 +141,19 @@ var MelquizWeb = {
     }
     return null;
   },
+  // The window given the keyboard; `tell` posts its activation to the loop.
+  activate(form, tell) {
+    if (this.active === form) return;
+    this.active = form;
+    if (tell) this.post({type: this.Activate, id: Number(form.dataset.melquizId)});
+  },
+  isActive(id) {
+    return !this.box && this.active === this.elements[id];
+  },
   showForm(id, firstId) {
     const form = this.elements[id];
     form.hidden = false;
+    this.activate(form, false); // the program hears of it once the focus is given
     if (firstId && !form.contains(document.activeElement)) {
       const first = this.elements[firstId];
       const target = first.disabled ? this.nextInTabOrder(form, first, false) : first;
@@ -149,9 +162,11 @@ var MelquizWeb = {
   },
   hideForm(id) {
     this.elements[id].hidden = true;
+    if (this.active === this.elements[id]) this.active = null;
   },
   removeElement(id) {
     const element = this.elements[id];
+    if (this.active === element) this.active = null;
     if (element) element.remove();
     this.elements[id] = null;
   },
@@ -395,8 +410,10 @@ var MelquizWeb = {
     region.replaceChildren(document.createTextNode(message));
     this.told = (this.told || []).concat([message]);
   },
-  setInert(inert) {
-    for (const form of document.querySelectorAll('.melquiz-form')) form.inert = inert;
+  // While the program waits at its end: no key or click reaches the controls, but the close
+  // box still works.
+  setClientsInert(inert) {
+    for (const client of document.querySelectorAll('.melquiz-client')) client.inert = inert;
   },
   ended() {
     document.dispatchEvent(new CustomEvent('melquiz-ended'));

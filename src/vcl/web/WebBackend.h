@@ -38,6 +38,9 @@ void PostCall(std::function<void()> call, const TForm* form = nullptr);
 void DropCallsFor(const TForm& form);
 // Runs what is queued, the program's calls and the browser's events, without waiting.
 void DispatchQueued();
+// Runs what is queued but input (keys, clicks), which is dropped; false when that asked the loop
+// to end.
+bool DispatchAllButInput();
 // Ends the loop once control returns to it, with that status.
 void EndMessageLoopWith(int status);
 
@@ -58,5 +61,5 @@ char* melquiz_text(int id); // malloc'ed, for the caller to free
 void melquiz_set_button_caption(int id, const char* caption);
 void melquiz_set_enabled(int id, int enabled);
 void melquiz_set_name(int id, const char* name);
-int melquiz_box_up();
+int melquiz_is_active(int form);
 }
