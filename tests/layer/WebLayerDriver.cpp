@@ -4,11 +4,10 @@
 
 #include "LayerDriver.h"
 
+#include "PageReading.h"
 #include "WebBackend.h"
 
 #include <emscripten.h>
-
-#include <cstdlib>
 
 namespace {
 // clang-format off
@@ -55,29 +54,11 @@ EM_JS(char*, shownText, (int id), {
     const element = MelquizWeb.elements[id];
     return allocateUTF8(element.tagName === 'INPUT' ? element.value : element.textContent);
 });
-EM_JS(void, watchBoxes, (int watch), {
-    self.MelquizLayerBoxes = [];
-    MelquizWeb.onBox = watch ? (box) => {
-        MelquizLayerBoxes.push(box);
-        setTimeout(() => box.ok.click(), 0);
-    } : null;
-});
-EM_JS(int, boxCount, (), { return MelquizLayerBoxes.length; });
-EM_JS(char*, boxPart, (int index, int part), {
-    const box = MelquizLayerBoxes[index];
-    return allocateUTF8(part === 0 ? box.caption : part === 1 ? box.text : box.error ? "1" : "");
-});
 EM_JS(int, toldCount, (), { return (MelquizWeb.told || []).length; });
 EM_JS(char*, toldText, (int index), { return allocateUTF8(MelquizWeb.told[index]); });
 // A run of the loop's turn: what listeners queued, and what timers due now queue.
 EM_ASYNC_JS(void, nextTurn, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
 // clang-format on
-
-std::string taken(char* text) {
-    std::string copy(text);
-    std::free(text);
-    return copy;
-}
 
 int idOf(const TControl& control) {
     return NativeOf(control).id;
@@ -213,7 +194,7 @@ bool ShownEnabled(const TControl& control) {
 }
 
 std::string ShownText(const TControl& control) {
-    return taken(shownText(idOf(control)));
+    return Taken(shownText(idOf(control)));
 }
 
 int RunLoop(const std::function<void()>& action) {
@@ -234,18 +215,17 @@ struct TBoxesSeen::Impl {};
 
 TBoxesSeen::TBoxesSeen()
     : impl_(std::make_unique<Impl>()) {
-    watchBoxes(1);
+    WatchPageBoxes(true);
 }
 
 TBoxesSeen::~TBoxesSeen() {
-    watchBoxes(0);
+    WatchPageBoxes(false);
 }
 
 std::vector<TLayerBox> TBoxesSeen::seen() const {
     std::vector<TLayerBox> boxes;
-    for (int i = 0; i < boxCount(); ++i)
-        boxes.push_back(
-            {taken(boxPart(i, 0)), taken(boxPart(i, 1)), !taken(boxPart(i, 2)).empty()});
+    for (const TPageBox& box : PageBoxesSeen())
+        boxes.push_back({box.caption, box.text, box.errorIcon});
     return boxes;
 }
 
@@ -262,7 +242,7 @@ TToldSeen::~TToldSeen() = default;
 std::vector<std::string> TToldSeen::told() const {
     std::vector<std::string> all;
     for (int i = impl_->before; i < toldCount(); ++i)
-        all.push_back(taken(toldText(i)));
+        all.push_back(Taken(toldText(i)));
     return all;
 }
 } // namespace layer

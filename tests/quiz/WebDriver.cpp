@@ -5,6 +5,7 @@
 #include "QuizDriver.h"
 
 #include "MelquizU1.h"
+#include "PageReading.h"
 #include "WebBackend.h"
 #include "rtl/Params.h"
 #include "rtl/SysFault.h"
@@ -13,24 +14,10 @@
 #include <emscripten.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
 // clang-format off
-// Every box shown is noted and closed with its OK button, as a person would, once it is up.
-EM_JS(void, watchBoxes, (int watch), {
-    self.MelquizTest = {boxes: []};
-    MelquizWeb.onBox = watch ? (box) => {
-        MelquizTest.boxes.push(box);
-        setTimeout(() => box.ok.click(), 0);
-    } : null;
-});
-EM_JS(int, boxCount, (), { return MelquizTest.boxes.length; });
-EM_JS(char*, boxPart, (int index, int part), {
-    const box = MelquizTest.boxes[index];
-    return allocateUTF8(part === 0 ? box.caption : part === 1 ? box.text : box.error ? "1" : "");
-});
 // A key pressed in the element, as the browser raises it.
 EM_JS(void, keyDown, (const char* selector, const char* key, const char* code, int modifiers), {
     const target = document.querySelector(UTF8ToString(selector));
@@ -68,12 +55,6 @@ EM_JS(int, shownEnabled, (const char* selector), {
 });
 // clang-format on
 
-std::string taken(char* text) {
-    std::string copy(text);
-    std::free(text);
-    return copy;
-}
-
 std::string selectorOf(const std::string& control) {
     return "#melquiz-desktop [data-name=\"" + control + "\"]";
 }
@@ -92,7 +73,7 @@ struct QuizDriver::Backend {
         for (const std::string& argument : arguments)
             argv.push_back(argument.c_str());
         InitParams(static_cast<int>(argv.size()), argv.data());
-        watchBoxes(1);
+        WatchPageBoxes(true);
         form = std::make_unique<TMelquizF1>();
         DoCreate(*form);
         form->Show(); // a person sees the window, and types into what is shown
@@ -100,7 +81,7 @@ struct QuizDriver::Backend {
     }
     ~Backend() {
         SetFaultHook(nullptr);
-        watchBoxes(0);
+        WatchPageBoxes(false);
     }
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
@@ -126,11 +107,11 @@ QuizDriver::QuizDriver(const std::vector<std::string>& arguments)
 QuizDriver::~QuizDriver() = default;
 
 std::string QuizDriver::caption(const std::string& label) const {
-    return taken(shownText(selectorOf(label).c_str()));
+    return Taken(shownText(selectorOf(label).c_str()));
 }
 
 std::string QuizDriver::answerText() const {
-    return taken(shownText(answerBox.c_str()));
+    return Taken(shownText(answerBox.c_str()));
 }
 
 bool QuizDriver::enabled(const std::string& control) const {
@@ -215,8 +196,8 @@ int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
 const std::vector<TSeenBox>& QuizDriver::boxes() const {
     std::vector<TSeenBox>& seen = backend_->seen;
     seen.clear();
-    for (int i = 0; i < boxCount(); ++i)
-        seen.push_back({taken(boxPart(i, 0)), taken(boxPart(i, 1)), !taken(boxPart(i, 2)).empty()});
+    for (const TPageBox& box : PageBoxesSeen())
+        seen.push_back({box.caption, box.text, box.errorIcon});
     return seen;
 }
 

@@ -143,23 +143,20 @@ def command_line(page):
 def keys(page):
     """Keys edit the box in the order typed; Enter and Ctrl+M judge; Tab keeps to the window."""
     page.open("?Ann")
-    page.browser.type("ab")
-    page.browser.key("ArrowLeft")
-    page.browser.type("x")
-    page.settle()
-    equal(page.text("eUsersAnswer"), "axb", "a key the browser moves the caret with keeps its turn")
-    page.browser.key("Backspace")
-    page.browser.key("Home")
-    page.browser.key("Delete")
-    page.settle()
-    equal(page.text("eUsersAnswer"), "b", "Backspace, Home and Delete edit")
-    page.browser.type("é")
-    page.browser.key("Backspace")
-    page.browser.type("ë")
-    page.settle()
-    equal(page.text("eUsersAnswer"), "ëb", "a character outside ASCII goes in whole")
-    page.browser.key("Backspace")
-    page.settle()
+    steps = (  # keys or text, in turn; the box's contents then
+        (["ab", "ArrowLeft", "x"], "axb", "a key the browser moves the caret with keeps its turn"),
+        (["Backspace", "Home", "Delete"], "b", "Backspace, Home and Delete edit"),
+        (["é", "Backspace", "ë"], "ëb", "a character outside ASCII goes in whole"),
+        (["Backspace"], "b", "and goes whole"),
+    )
+    for actions, expected, what in steps:
+        for action in actions:
+            if action in page.browser.KEYS or action.startswith("Arrow"):
+                page.browser.key(action)
+            else:
+                page.browser.type(action)
+        page.settle()
+        equal(page.text("eUsersAnswer"), expected, what)
     for key, modifiers in (("j", CTRL), ("Escape", 0), ("Enter", ALT), ("w", CTRL)):
         page.browser.key(key, modifiers)
         page.settle()

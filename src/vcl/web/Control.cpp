@@ -2,6 +2,12 @@
 
 #include "WebBackend.h"
 
+std::unique_ptr<TControl::Native> MakeNative(const TForm& owner, const char* kind) {
+    auto native = std::make_unique<TControl::Native>();
+    native->id = melquiz_make_control(NativeOf(owner).id, kind);
+    return native;
+}
+
 TControl::TControl(std::unique_ptr<Native> native, const std::string& name)
     : native_(std::move(native)) {
     native_->control = this;

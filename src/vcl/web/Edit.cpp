@@ -4,17 +4,9 @@
 
 #include <cstdlib>
 
-namespace {
-std::unique_ptr<TControl::Native> makeEdit(const TForm& owner) {
-    auto native = std::make_unique<TControl::Native>();
-    native->id = melquiz_make_control(NativeOf(owner).id, "edit");
-    return native;
-}
-} // namespace
-
 // The page's listener queues each key, and the loop raises OnKeyPress before the box acts.
 TEdit::TEdit(const TForm& owner, const std::string& name)
-    : TControl(makeEdit(owner), name) {}
+    : TControl(MakeNative(owner, "edit"), name) {}
 
 std::string TEdit::Text() const {
     char* text = melquiz_text(NativeOf(*this).id);

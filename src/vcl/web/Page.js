@@ -73,24 +73,33 @@ var MelquizWeb = {
     return desktop;
   },
 
+  // An element of the page: its tag, class and text.
+  element(tag, className, text) {
+    const element = document.createElement(tag);
+    element.className = className;
+    if (text !== undefined) element.textContent = text;
+    return element;
+  },
+  // A title bar with its caption, which names the window for screen readers.
+  titleBar(text, id) {
+    const bar = this.element('div', 'melquiz-titlebar');
+    const caption = this.element('span', 'melquiz-caption', text);
+    caption.id = id;
+    bar.append(caption);
+    return {bar, caption};
+  },
   // A window: a frame with its title bar and close box around the client area.
   makeForm(name) {
-    const form = document.createElement('section');
-    form.className = 'melquiz-form';
+    const form = this.element('section', 'melquiz-form');
     form.hidden = true;
-    const bar = document.createElement('div');
-    bar.className = 'melquiz-titlebar';
-    const caption = document.createElement('span');
-    caption.className = 'melquiz-caption';
-    caption.id = 'melquiz-caption-' + name;
-    caption.textContent = name;
+    const {bar, caption} = this.titleBar(name, 'melquiz-caption-' + name);
     const close = document.createElement('button');
     close.className = 'melquiz-close';
     close.type = 'button';
     close.tabIndex = -1; // the title bar is the mouse's, as on the desktop
     close.setAttribute('aria-label', 'Close');
     close.textContent = '\u2715';
-    bar.append(caption, close);
+    bar.append(close);
     const client = document.createElement('div');
     client.className = 'melquiz-client';
     form.append(bar, client);
@@ -328,13 +337,7 @@ var MelquizWeb = {
     box.className = 'melquiz-form melquiz-box';
     box.setAttribute('role', error ? 'alertdialog' : 'dialog');
     box.setAttribute('aria-modal', 'true');
-    const bar = document.createElement('div');
-    bar.className = 'melquiz-titlebar';
-    const title = document.createElement('span');
-    title.className = 'melquiz-caption';
-    title.id = 'melquiz-box-caption';
-    title.textContent = caption;
-    bar.append(title);
+    const {bar, caption: title} = this.titleBar(caption, 'melquiz-box-caption');
     const body = document.createElement('div');
     body.className = 'melquiz-boxbody';
     if (error) {

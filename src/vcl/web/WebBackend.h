@@ -10,6 +10,7 @@
 #include "vcl/Form.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct TControl::Native {
     int id = 0;
     TControl* control = nullptr;
 };
+
+// A control's element, made in the owner's client area: kind "label", "edit" or "button".
+std::unique_ptr<TControl::Native> MakeNative(const TForm& owner, const char* kind);
 
 // The element's number for a control or form, and back: nullptr once it is gone.
 TControl* ControlOf(int id);
