@@ -333,6 +333,27 @@ def accessibility(page):
           "polite", "a polite live region")
 
 
+def broken_module(page):
+    """A module the browser cannot compile: the page says so, in place of the window."""
+    import shutil
+    import tempfile
+    folder = page.server.httpd.RequestHandlerClass.keywords["directory"]
+    with tempfile.TemporaryDirectory(prefix="melquiz-broken-") as copy:
+        for name in ("Melquiz.html", "Melquiz.js"):
+            shutil.copy(os.path.join(folder, name), copy)
+        with open(os.path.join(copy, "Melquiz.wasm"), "wb") as wasm:
+            wasm.write(b"\0asm broken")
+        broken = Server(copy)
+        try:
+            page.browser.navigate(broken.url("Melquiz.html?Ann"))
+            page.browser.wait_for("!document.getElementById('melquiz-end').hidden")
+            text = page.js("document.getElementById('melquiz-end-text').textContent")
+            check(text.startswith("Melquiz could not start in this browser: CompileError"), text)
+            check(page.js("document.getElementById('melquiz-new-game').hidden"), "no new game")
+        finally:
+            broken.close()
+
+
 def main():
     folder, case = sys.argv[1], sys.argv[2]
     server = Server(folder)
