@@ -126,7 +126,6 @@ def main():
         finally:
             program.close()
             floor.close()
-    page_ms, plain_ms = statistics.median(page_times), statistics.median(plain_times)
     total_gz = sum(gz for _, gz in sizes.values())
     print("""
 ## The browser build (bench/web/)
@@ -147,14 +146,20 @@ with the cache off; medians of %d rounds, the page and its floor in turn.
                          ("floor: a plain page with the same 13 elements", plain_times)):
         q = statistics.quantiles(times, n=4)
         print("| %s | %.1f ms | %.1f–%.1f ms |" % (label, statistics.median(times), q[0], q[2]))
-    print("| ratio | **%.2f ×** (target: at most 1.5 ×) | |" % (page_ms / plain_ms))
+    ratios = [page / plain for page, plain in zip(page_times, plain_times)]
+    q = statistics.quantiles(ratios, n=4)
+    print("| ratio, round by round | **%.2f ×** (target: at most 1.5 ×) | %.2f–%.2f × |" % (
+        statistics.median(ratios), q[0], q[2]))
     print("""
 | one answer in the page (Enter's keydown to the counters updated, %d answers) | median | max |
 | --- | --- | --- |
 | listener, loop woken, `eUsersAnswerKeyPress`, labels, live region | %.2f ms | %.2f ms |
 """ % (len(answers), statistics.median(answers), max(answers)))
-    print("The page waits for the program's module (fetch and compile of the wasm, about %d KB "
-          "gzipped) before the window exists; the plain page has nothing to wait for." %
+    print("The page waits for the program before its window exists; the plain page has nothing "
+          "to wait for. Timed once with marks in the page, of a first paint near 100 ms: the "
+          "script and module arrive by about 40 ms (the module, about %d KB gzipped, compiled "
+          "meanwhile), the runtime is ready some 15 ms after the script starts, making the "
+          "window and its 13 controls takes about 10 ms, and its first paint two frames more." %
           (sizes["Melquiz.wasm"][1] // 1000))
 
 
