@@ -73,9 +73,18 @@ def check(condition, what):
         raise AssertionError(what)
 
 
+def shown(value):
+    """A value for a failure's message: a file's bytes as bytes, and never too long to read."""
+    if isinstance(value, list) and value and all(isinstance(b, int) and 0 <= b < 256
+                                                 for b in value):
+        value = bytes(value)
+    text = repr(value)
+    return text if len(text) <= 300 else text[:300] + "..."
+
+
 def equal(actual, expected, what):
     if actual != expected:
-        raise AssertionError("%s: %r, expected %r" % (what, actual, expected))
+        raise AssertionError("%s: %s, expected %s" % (what, shown(actual), shown(expected)))
 
 
 DESIGN = {  # left, top, width, height on the client area; None: sized to its text
