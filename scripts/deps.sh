@@ -20,6 +20,9 @@ MELQUIZ_TEST_PACKAGES=(doctest-dev xvfb openbox xdotool wmctrl x11-utils x11-xse
 # the installer and the portable zip, and MinGW's binutils, which strip the exe they ship.
 MELQUIZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales
     librsvg2-bin icoutils nsis zip unzip binutils-mingw-w64-x86-64)
+# What the browser build adds: Emscripten with the acorn its optimiser needs, and for its tests
+# Chromium driven over the DevTools protocol from Python (python3-websocket).
+MELQUIZ_WEB_PACKAGES=(emscripten node-acorn chromium python3-websocket)
 
 # Installs the packages named that are missing, each once: as root directly, as a user through
 # sudo, and otherwise stops, saying what to install and how.
@@ -68,6 +71,13 @@ build_melquiz_windows() {
     local dir=$1
     shift
     build_melquiz "$dir" -DCMAKE_TOOLCHAIN_FILE="$MELQUIZ_ROOT/cmake/mingw-w64.cmake" "$@"
+}
+
+# Configures and builds the browser tree DIR with Emscripten: build_melquiz_web DIR [ARGS...].
+build_melquiz_web() {
+    local dir=$1
+    shift
+    build_melquiz "$dir" -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake "$@"
 }
 
 # Prints the project's version, kept in one place: project(... VERSION X.Y.Z ...) in CMakeLists.txt.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/release run twice from the same commit: each run writes the Debian package, the
-# installer, the zip and SHA256SUMS that match them, and the two runs give the same bytes.
+# installer, the zips and SHA256SUMS that match them, and the two runs give the same bytes.
 # Usage: release_test.sh [WINDOWS-EXE]   (with it, the release packages that exe instead of
 # cross-building one)
 set -euo pipefail
@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 version=$(bash -c 'source "$1"; melquiz_version' _ "$root/scripts/deps.sh")
 arch=$(dpkg --print-architecture)
-expected="Melquiz-$version-setup.exe Melquiz-$version-windows-x86_64.zip SHA256SUMS melquiz_${version}_$arch.deb"
+expected="Melquiz-$version-setup.exe Melquiz-$version-web.zip Melquiz-$version-windows-x86_64.zip SHA256SUMS melquiz_${version}_$arch.deb"
 for run in 1 2; do
     start=$SECONDS
     "$root/scripts/release" --out "$work/$run" "${exe_args[@]}" >"$work/log$run" 2>&1 ||
