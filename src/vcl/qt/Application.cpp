@@ -1,6 +1,7 @@
 #include "vcl/Application.h"
 
 #include "vcl/Backend.h"
+#include "vcl/qt/DisplayCheck.h"
 #include "vcl/qt/Native.h"
 
 #include "ProgramIcon.h" // made by the build: vcl/qt/IconPixels.cpp
@@ -70,6 +71,7 @@ TApplication::TApplication(int argc, char** argv)
     qtName = title_;
     qtArgv[0] = qtName.data();
     ruleOutAutolaunchedBus();
+    const TDisplayCheck display = RequireDisplay(title_);
     native_->qt = std::make_unique<QApplication>(qtArgc, qtArgv);
     // The design's face is a Windows one; Liberation Sans has the same metrics, so the
     // layout's texts fit where fontconfig's default stand-in would be too wide.

@@ -6,6 +6,7 @@ target_sources(melquiz_vcl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DisplayCheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Edit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Form.cpp
