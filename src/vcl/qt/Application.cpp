@@ -3,6 +3,7 @@
 #include "vcl/Backend.h"
 #include "vcl/qt/DisplayCheck.h"
 #include "vcl/qt/Native.h"
+#include "vcl/qt/WaylandEnd.h"
 
 #include "ProgramIcon.h" // made by the build: vcl/qt/IconPixels.cpp
 
@@ -57,6 +58,8 @@ QIcon programIcon() {
                                       image.size, QImage::Format_ARGB32_Premultiplied)));
     return icon;
 }
+// How the message loop last ended: the program's status at its end.
+int loopStatus = 0;
 } // namespace
 
 TApplication::TApplication(int argc, char** argv)
@@ -84,11 +87,13 @@ TApplication::TApplication(int argc, char** argv)
 }
 
 TApplication::~TApplication() {
+    EndBeforeWaylandTeardown(loopStatus);
     stop();
 }
 
 int RunMessageLoop() {
-    return QApplication::exec();
+    loopStatus = QApplication::exec();
+    return loopStatus;
 }
 
 void EndMessageLoop() {

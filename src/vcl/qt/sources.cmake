@@ -13,7 +13,8 @@ target_sources(melquiz_vcl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FramePlacement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Label.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Notification.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QtSupport.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/QtSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WaylandEnd.cpp)
 target_link_libraries(melquiz_vcl PRIVATE Qt6::Widgets)
 # The build step that writes the icon's PNGs as pixels for Application.cpp (see the icon in
 # CMakeLists.txt).
