@@ -9,38 +9,15 @@ set -euo pipefail
 binary=$(realpath "$1")
 unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE QT_QPA_PLATFORM XAUTHORITY
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+source "$(dirname "$0")/server_helpers.sh"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/config
 
-# Starts an Xvfb on a free display number (ARGS added) and sets number to it.
-start_x() {
-    local file=$work/display.$RANDOM
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$file" \
-        >"$file.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        [[ -s $file ]] && break
-        sleep 0.05
-    done
-    [[ -s $file ]] || { echo "FAIL: Xvfb did not start:" >&2; cat "$file.log" >&2; exit 1; }
-    number=$(head -n1 "$file")
-}
-start_x
+start_xvfb
 live=$number
 touch "$work/cookie"
 xauth -f "$work/cookie" add ":0" . "$(mcookie)" # the cookie's display is not checked by Xvfb
-start_x -auth "$work/cookie"
+start_xvfb -auth "$work/cookie"
 guarded=$number
 # A display number with no server: neither its socket in the file system nor an abstract one.
 dead=977

@@ -12,17 +12,7 @@ compositor=${MELQUIZ_COMPOSITOR:-sway}
 games=${MELQUIZ_WAYLAND_GAMES:-20}
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+source "$(dirname "$0")/server_helpers.sh"
 
 as_player=()
 if [[ $(id -u) -eq 0 ]]; then
@@ -34,15 +24,8 @@ mkdir -m 700 "$work/runtime" "$work/home" "$work/game"
 player_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
     XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" LANG=C.UTF-8)
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.05
-done
-[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
+export DISPLAY=":$number"
 
 # The compositor logs the protocol on its side (WAYLAND_DEBUG=server), which the program does not
 # see: what it is told and asks for, the keyboard's focus among it. The games wait on that log.
