@@ -23,6 +23,10 @@ mkdir -m 700 "$work/runtime" "$work/home" "$work/game"
 [[ ${#as_player[@]} -eq 0 ]] || chown nobody:nogroup "$work/runtime" "$work/home" "$work/game"
 player_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
     XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" LANG=C.UTF-8)
+# The sanitizer build's settings go with the program.
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [[ -n ${!name:-} ]] && player_env+=("$name=${!name}")
+done
 
 start_xvfb
 export DISPLAY=":$number"
@@ -88,7 +92,7 @@ wait_for_focus() { # TITLE
     return 1
 }
 
-ok=0 crashed=0 stuck=0
+ok=0 crashed=0 stuck=0 again=0
 for game in $(seq "$games"); do
     rm -f "$work/game/Score.txt"
     from=$(($(wc -l <"$work/compositor.log") + 1))
@@ -111,6 +115,14 @@ for game in $(seq "$games"); do
             fi
         fi
     fi
+    # Keys typed as a window takes the keyboard are at times lost on the compositor's way (about
+    # 1 game in 150 under mutter): Alt+Q once more, counted, where the program still runs. A
+    # program hung in its end takes no key, and still fails below.
+    if [[ $step == end ]] && ! timeout 5 tail --pid="$pid" -f /dev/null; then
+        again=$((again + 1))
+        xdotool windowfocus "$window" 2>/dev/null || true
+        xdotool key alt+q
+    fi
     if ! timeout 20 tail --pid="$pid" -f /dev/null; then
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -129,5 +141,5 @@ for game in $(seq "$games"); do
     # The log is only needed from here on.
     : >"$work/compositor.log"
 done
-echo "$compositor: $ok of $games games ended with status 0 and the score saved; $crashed ended otherwise, $stuck did not end"
+echo "$compositor: $ok of $games games ended with status 0 and the score saved; $crashed ended otherwise, $stuck did not end ($again needed Alt+Q twice)"
 [[ $ok -eq $games ]]
