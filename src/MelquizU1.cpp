@@ -15,8 +15,10 @@ struct TQuestion {
     const char* rightAnswer;
 };
 
-// The accepted answer is the first letter of the city, to keep testing quick. The bank is as
-// long as its rows.
+// The accepted answer is the first letter of the city, to keep testing quick (the window's note
+// calls it the "Prep Q" code: PrepQ draws from this bank, and a real answer goes here, in the
+// second column). The bank is as long as its rows; a game is five answers whatever its length
+// (the 5 of eUsersAnswerKeyPress).
 constexpr auto questions = std::to_array<TQuestion>({
     {"What is the capital of England?", "l"},
     {"What is the capital of Spain?", "m"},
@@ -119,10 +121,14 @@ void TMelquizF1::eUsersAnswerKeyPress(TObject* /*Sender*/, char Key) {
         laMessages.SetCaption("No. Answer was: " + sRightAnswer);
         ++bQsDone;
     }
-    if (bQsDone < 5)
+    if (bQsDone < 5) {
         PrepQ();
-    else
+    } else {
+        // The score after the fifth answer is not saved yet, even after a save since the
+        // fourth: Quit then writes it once rather than ending on an older one.
+        buSaveScore.SetEnabled(true);
         buQuitClick(this); // ends the program once this handler returns
+    }
     laQsDone.SetCaption(IntToStr(bQsDone));
     laScore.SetCaption(IntToStr(iScore));
     buSaveScore.SetEnabled(true); // the score shown is not saved yet

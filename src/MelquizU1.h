@@ -37,9 +37,10 @@ private:
     void PrepQ();
     void WriteScoreFile();
 
+    // The prefixes are the design's: i an integer, b a byte (not a bool), s a string.
     std::int32_t iScore = 0;
-    std::uint8_t bQuestionNo = 0;
-    std::uint8_t bQsDone = 0;
+    std::uint8_t bQuestionNo = 0; // the question's row in the bank
+    std::uint8_t bQsDone = 0;     // answers given so far
     std::string sUsersAnswer;
     std::string sUsersName;
     std::string sRightAnswer;

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "layer/LayerForms.h"
 
 #include "vcl/Application.h"
 #include "vcl/Backend.h"
@@ -20,62 +21,6 @@
 #include <stdexcept>
 
 namespace {
-class TTestForm : public TForm {
-public:
-    TTestForm()
-        : TForm("TestForm") {
-        SetBounds(10, 10, 300, 200);
-        Edit.SetBounds(10, 10, 150, 21);
-        Button.SetBounds(10, 40, 75, 25);
-        Button.SetCaption("&Quit");
-        Label.SetBounds(10, 80, 20, 13);
-    }
-    TEdit Edit{*this, "Edit"};
-    TButton Button{*this, "Button"};
-    TLabel Label{*this, "Label"};
-};
-
-// A form that tells screen readers three of its labels; its button runs the test's handler.
-class TAnnouncingForm : public TForm {
-public:
-    TAnnouncingForm()
-        : TForm("AnnouncingForm") {
-        SetBounds(320, 10, 300, 200);
-        Count.SetAccessibleName("Count");
-        SetAnnouncedLabels({&Verdict, &Count, &Question});
-        SetTabOrder({&Button});
-        Button.OnClick = [this](TObject*) {
-            if (OnButton)
-                OnButton();
-        };
-    }
-    TLabel Question{*this, "Question"};
-    TLabel Verdict{*this, "Verdict"};
-    TLabel Count{*this, "Count"};
-    TLabel Other{*this, "Other"};
-    TButton Button{*this, "Button"};
-    std::function<void()> OnButton;
-
-    // Runs steps such as "Count=3|!Saved|throw": set a label's caption, Announce a text, fail.
-    void Run(const QString& steps) {
-        for (const QString& step : steps.split(u'|', Qt::SkipEmptyParts)) {
-            if (step == "throw")
-                throw std::runtime_error("Oops");
-            if (step.startsWith(u'!')) {
-                Announce(step.mid(1).toStdString());
-                continue;
-            }
-            const QString name = step.section(u'=', 0, 0);
-            const std::string caption = step.section(u'=', 1).toStdString();
-            TLabel& label = name == "Question"  ? Question
-                            : name == "Verdict" ? Verdict
-                            : name == "Count"   ? Count
-                                                : Other;
-            label.SetCaption(caption);
-        }
-    }
-};
-
 // Notes where the keyboard focus was when a widget was shown.
 class FocusAtShow : public QObject {
 public:
@@ -111,33 +56,11 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("code"); // -1: no character reaches the handler
-        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "\r" << 13;
-        QTest::newRow("keypad Enter")
-            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << 13;
-        QTest::newRow("Ctrl+M as Qt sends it")
-            << int(Qt::Key_M) << int(Qt::ControlModifier) << "m" << 13;
+        // Only Qt's: the rest are the layer suite's (tests/layer/tst_layer_suite.cpp).
         QTest::newRow("Ctrl+M as X sends it")
             << int(Qt::Key_M) << int(Qt::ControlModifier) << "\r" << 13;
-        QTest::newRow("letter") << int(Qt::Key_B) << 0 << "b" << int('b');
-        QTest::newRow("Shift+letter")
-            << int(Qt::Key_B) << int(Qt::ShiftModifier) << "B" << int('B');
-        QTest::newRow("digit") << int(Qt::Key_7) << 0 << "7" << int('7');
-        QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << int(' ');
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\b" << 8;
-        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "\r" << 13;
-        QTest::newRow("Ctrl+Enter types a line feed")
-            << int(Qt::Key_Return) << int(Qt::ControlModifier) << "\r" << 10;
-        QTest::newRow("Ctrl+keypad Enter")
-            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << "\r" << 10;
-        QTest::newRow("Alt+Enter types nothing")
-            << int(Qt::Key_Return) << int(Qt::AltModifier) << "\r" << -1;
-        QTest::newRow("Alt+keypad Enter")
-            << int(Qt::Key_Enter) << int(Qt::AltModifier | Qt::KeypadModifier) << "\r" << -1;
-        QTest::newRow("non-ASCII letter") << int(Qt::Key_Eacute) << 0 << "\u00e9" << int('?');
         // Outside the Basic Multilingual Plane: two UTF-16 units in Qt, one character typed.
         QTest::newRow("emoji") << 0 << 0 << QString::fromUtf8("\xF0\x9F\x98\x80") << int('?');
-        QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << -1;
-        QTest::newRow("Alt+letter") << int(Qt::Key_X) << int(Qt::AltModifier) << "x" << -1;
     }
     void keyCodes() {
         QFETCH(int, key);
@@ -158,75 +81,6 @@ private slots:
             QCOMPARE(seen, std::vector<int>{code});
             QCOMPARE(sender, &form->Edit);
         }
-    }
-
-    void firstInTabOrderTakesTheFocus() {
-        form = std::make_unique<TTestForm>();
-        form->SetTabOrder({&form->Button, &form->Edit}); // not the order they were made in
-        form->Show();
-        QVERIFY(QTest::qWaitForWindowActive(TopLevel("TestForm")));
-        QCOMPARE(QApplication::focusWidget(), button());
-        QTest::keyClick(button(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), edit());
-    }
-
-    void keyPressComesBeforeTheBoxActs() {
-        std::string textSeen = "unset";
-        form->Edit.SetText("ab");
-        form->Edit.OnKeyPress = [&](TObject*, char) { textSeen = form->Edit.Text(); };
-        QTest::keyClick(edit(), Qt::Key_C);
-        QCOMPARE(textSeen, std::string("ab"));
-        QCOMPARE(form->Edit.Text(), std::string("abc")); // and the box then acts as usual
-    }
-
-    void textRoundTrips_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("ascii") << QByteArray("berlin");
-        QTest::newRow("utf-8") << QByteArray("M\xC3\xBCnchen \xE2\x82\xAC");
-    }
-    void textRoundTrips() {
-        QFETCH(QByteArray, text);
-        form->Edit.SetText(text.toStdString());
-        QCOMPARE(QByteArray::fromStdString(form->Edit.Text()), text);
-    }
-
-    void enabledRoundTrips() {
-        form->Button.SetEnabled(false);
-        QVERIFY(!form->Button.Enabled());
-        QVERIFY(!button()->isEnabled());
-        form->Button.SetEnabled(true);
-        QVERIFY(form->Button.Enabled());
-    }
-
-    void disabledControlsTakeNoInput() {
-        int clicks = 0;
-        form->Button.OnClick = [&](TObject*) { ++clicks; };
-        form->Button.SetEnabled(false);
-        QTest::mouseClick(button(), Qt::LeftButton);
-        form->Edit.SetEnabled(false);
-        QTest::keyClicks(edit(), "x");
-        QCOMPARE(clicks, 0);
-        QCOMPARE(form->Edit.Text(), std::string());
-    }
-
-    void buttonClicksByMouseSpaceAndAccelerator() {
-        int clicks = 0;
-        TObject* sender = nullptr;
-        form->Button.OnClick = [&](TObject* Sender) {
-            ++clicks;
-            sender = Sender;
-        };
-        QTest::mouseClick(button(), Qt::LeftButton);
-        QCOMPARE(clicks, 1);
-        QCOMPARE(sender, &form->Button);
-        button()->setFocus();
-        QTest::keyClick(button(), Qt::Key_Space);
-        QCOMPARE(clicks, 2);
-        edit()->setFocus();
-        QTest::keyClick(edit(), Qt::Key_Q, Qt::AltModifier);
-        QTRY_COMPARE(clicks, 3); // an accelerator animates the press before it clicks
-        QCOMPARE(form->Edit.Text(), std::string()); // Alt+Q typed nothing
     }
 
     void enterPressesTheFocusedButton_data() {
@@ -283,17 +137,6 @@ private slots:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
-    void terminateLetsTheHandlerFinish() {
-        bool ranToEnd = false;
-        form->Button.OnClick = [&](TObject*) {
-            Application().Terminate();
-            ranToEnd = true; // still runs: the loop ends only when the handler returns
-        };
-        const int status = ExecLoop([this] { QTest::mouseClick(button(), Qt::LeftButton); });
-        QCOMPARE(status, 0);
-        QVERIFY(ranToEnd);
-    }
-
     void exceptionInHandlerShowsErrorBoxAndGoesOn() {
         int calls = 0;
         form->Button.OnClick = [&](TObject*) {
@@ -312,14 +155,6 @@ private slots:
         QCOMPARE(box.buttons, QStringList{"OK"});
         QVERIFY(box.applicationModal);
         QVERIFY(TopLevel("TestForm")->isVisible());
-    }
-
-    void exceptionInOnCreateIsShownToo() {
-        BoxCloser closer;
-        form->OnCreate = [](TObject*) { throw std::runtime_error("No quiz today"); };
-        DoCreate(*form);
-        QCOMPARE(closer.seen().size(), 1U);
-        QCOMPARE(closer.seen().front().text, QString("No quiz today."));
     }
 
     void messageBox() {
@@ -375,7 +210,7 @@ private slots:
         const ShowCounter shown(notification->object());
         QString toldDuring = "nothing";
         announcing.OnButton = [&] {
-            announcing.Run(steps);
+            announcing.Run(steps.toStdString());
             toldDuring = notification->text(QAccessible::Name);
         };
         BoxCloser closer;

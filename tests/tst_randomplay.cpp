@@ -1,19 +1,31 @@
 // Random play against a model: many short games of random player actions on the real window,
 // each compared after every action with a small model of the rules written from the rules alone.
-// A failure prints the seed and the shortest action sequence that still shows it.
+// A failure prints the seed and the shortest action sequence that still shows it. Played through
+// the quiz's driver (tests/quiz/QuizDriver.h), so it runs on every backend.
 // MELQUIZ_RANDOM_SEED and MELQUIZ_RANDOM_GAMES override the fixed defaults to explore further.
 
-#include "WindowFixture.h"
+#define DOCTEST_CONFIG_IMPLEMENT
+#include "quiz/QuizDriver.h"
 
-#include "rtl/posix/Sys.h"
+#include "Capitals.h"
+#include "TempCwd.h"
 
-#include <QElapsedTimer>
+#include "rtl/Params.h"
+#include "rtl/Random.h"
+#include "vcl/Application.h"
 
-#include <cerrno>
+#include <doctest.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 enum class Kind { Type, Backspace, Enter, CtrlM, AltQ, Save, Quit, Paste };
@@ -27,37 +39,31 @@ enum class Fault {
     SyncFails        // the directory's sync fails: the new file may not last
 };
 
+TSaveFault saveFault(Fault fault) {
+    switch (fault) {
+    case Fault::None:
+    case Fault::DiskFull:
+        break;
+    case Fault::RenameRefused:
+        return TSaveFault::ReplaceRefused;
+    case Fault::SyncUnsupported:
+        return TSaveFault::DirectorySyncUnsupported;
+    case Fault::SyncFails:
+        return TSaveFault::DirectorySyncFails;
+    }
+    return TSaveFault::DiskFull;
+}
+
 struct Action {
     Kind kind;
-    QString text; // for Type and Paste
+    std::string text; // for Type and Paste
     Fault fault;
 };
 
-// Makes the save's system calls fail as `fault` says.
-TFaultHook faultHook(Fault fault) {
-    return [fault, renamed = false](TSysCall call) mutable {
-        renamed = renamed || call == TSysCall::Rename;
-        switch (fault) {
-        case Fault::None:
-            return 0;
-        case Fault::DiskFull:
-            return call == TSysCall::Write ? ENOSPC : 0;
-        case Fault::RenameRefused:
-            return call == TSysCall::Rename ? EBUSY : 0;
-        case Fault::SyncUnsupported:
-        case Fault::SyncFails:
-            if (!renamed || call != TSysCall::Fsync)
-                return 0;
-            return fault == Fault::SyncUnsupported ? EINVAL : EIO;
-        }
-        return 0;
-    };
-}
-
-QString describe(const std::vector<Action>& actions) {
-    QStringList parts;
+std::string describe(const std::vector<Action>& actions) {
+    std::string parts;
     for (const Action& a : actions) {
-        QString part;
+        std::string part;
         switch (a.kind) {
         case Kind::Type:
             part = "type '" + a.text + "'";
@@ -81,7 +87,7 @@ QString describe(const std::vector<Action>& actions) {
             part = "click Quit";
             break;
         case Kind::Paste:
-            part = QString("paste %1 chars").arg(a.text.size());
+            part = "paste " + std::to_string(a.text.size()) + " chars";
             break;
         }
         switch (a.fault) {
@@ -100,48 +106,55 @@ QString describe(const std::vector<Action>& actions) {
             part += " (directory sync fails)";
             break;
         }
-        parts << part;
+        parts += (parts.empty() ? "" : ", ") + part;
     }
-    return parts.join(", ");
+    return parts;
 }
 
-const QString rightVerdict = "Right! Good!";
-const QString wrongVerdict = "No. Answer was: ";
+std::string readFile(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+const std::string rightVerdict = "Right! Good!";
+const std::string wrongVerdict = "No. Answer was: ";
 
 // The rules, as a player and the window's notes describe them.
 struct Model {
-    QByteArray name;
-    QString box;
-    QString question;
-    QString verdict;
+    std::string name;
+    std::string box;
+    std::string question;
+    std::string verdict;
     int score = 0;
     int answers = 0;
     int shownScore = 0;
     int shownAnswers = 0;
     bool saveEnabled = false;
     bool ended = false;
-    std::optional<QByteArray> file;
+    std::optional<std::string> file;
     int reminders = 0;
-    QStringList errors;
+    std::vector<std::string> errors;
 
     bool save(Fault fault) {
         saveEnabled = false;
         if (answers == 0)
             return true;
-        const QByteArray line = name + " made a score of " + QByteArray::number(score) + "\r\n";
+        const std::string line = name + " made a score of " + std::to_string(score) + "\r\n";
         switch (fault) {
         case Fault::DiskFull:
-            errors << "I/O error 28.";
+            errors.push_back(QuizDriver::FaultText(TSaveFault::DiskFull));
             return false;
         case Fault::RenameRefused: // an existing Score.txt is written in place instead
             if (!file) {
-                errors << "I/O error 16.";
+                errors.push_back(QuizDriver::FaultText(TSaveFault::ReplaceRefused));
                 return false;
             }
             break;
         case Fault::SyncFails: // in place, but the box says it may not last
             file = line;
-            errors << "I/O error 5.";
+            errors.push_back(QuizDriver::FaultText(TSaveFault::DirectorySyncFails));
             return false;
         case Fault::None:
         case Fault::SyncUnsupported:
@@ -159,12 +172,12 @@ struct Model {
     bool answer(Fault fault) {
         if (box.size() > 1)
             ++reminders;
-        QString lowered = box;
-        for (QChar& c : lowered)
+        std::string lowered = box;
+        for (char& c : lowered)
             if (c >= 'A' && c <= 'Z')
-                c = QChar(c.unicode() - 'A' + 'a');
+                c = static_cast<char>(c - 'A' + 'a');
         box = lowered;
-        const QString right = QuizWindow::RightAnswerFor(question);
+        const std::string right = RightAnswerFor(question);
         if (box == right) {
             verdict = rightVerdict;
             score += 20;
@@ -176,6 +189,7 @@ struct Model {
         if (more) {
             box.clear();
         } else {
+            saveEnabled = true; // the final score is saved even after an earlier save
             quit(fault);
             if (!ended)
                 return true; // the failed save left the window as it was
@@ -194,33 +208,32 @@ public:
         , actions_(std::move(actions)) {}
 
     // The first difference between window and model, or nothing.
-    std::optional<QString> play(int* played = nullptr) {
+    std::optional<std::string> play(int* played = nullptr) {
         TempCwd cwd;
-        const QByteArray names[] = {"Ann", "", "Zo\xC3\xAB Lee",
-                                    "A\xFF"
-                                    "B",
-                                    "x\ty"};
-        model_.name = names[seed_ % 5];
-        FixClock(
-            std::chrono::system_clock::time_point(std::chrono::milliseconds(seed_ % 86'400'000)));
-        QuizWindow quiz({model_.name.toStdString()});
-        quiz.form->Show();
-        if (!QTest::qWaitForWindowActive(quiz.window()))
-            return QString("the window never became active");
+        const std::string names[] = {"Ann", "", "Zo\xC3\xAB Lee",
+                                     "A\xFF"
+                                     "B",
+                                     "x\ty"};
+        static std::chrono::system_clock::time_point fixedNow;
+        fixedNow =
+            std::chrono::system_clock::time_point(std::chrono::milliseconds(seed_ % 86'400'000));
+        SetClock([] { return fixedNow; });
+        QuizDriver quiz({names[seed_ % 5]});
+        // The name as the program was given it, in the system's character set (where the
+        // system's command line has no empty argument, "" gives none), or the built-in one.
+        model_.name = ParamCount() >= 1 ? ParamStr(1) : "FromHardCode";
         model_.question = quiz.question();
-        std::optional<QString> failure = compare(quiz, cwd, "start");
-        BoxCloser closer;
+        std::optional<std::string> failure = compare(quiz, cwd, "start");
         int count = 0;
-        ExecLoop([&] {
+        quiz.run([&] {
             for (const Action& action : actions_) {
                 if (failure || model_.ended)
                     break;
                 ++count;
-                failure = act(quiz, action);
+                act(quiz, action);
+                failure = compare(quiz, cwd, "after action " + std::to_string(count));
                 if (!failure)
-                    failure = compare(quiz, cwd, QString("after action %1").arg(count));
-                if (!failure)
-                    failure = compareBoxes(closer);
+                    failure = compareBoxes(quiz);
             }
         });
         SetClock(nullptr);
@@ -232,53 +245,40 @@ public:
 private:
     // Does what the player does; the model edits at the end of the answer, so the player puts
     // the cursor there first (pressing a button moves the focus back with the text selected).
-    std::optional<QString> act(QuizWindow& quiz, const Action& action) {
-        QLineEdit* box = quiz.answerBox();
+    void act(QuizDriver& quiz, const Action& action) {
         if (action.kind == Kind::Type || action.kind == Kind::Paste ||
             action.kind == Kind::Backspace)
-            QTest::keyClick(box, Qt::Key_End);
-        const ScopedFaultHook faults(faultHook(action.fault));
+            quiz.press(TKey::End);
+        quiz.failSaves(action.fault != Fault::None, saveFault(action.fault));
         switch (action.kind) {
         case Kind::Type:
-            QTest::keyClicks(box, action.text);
+            quiz.type(action.text);
             model_.box += action.text;
             break;
         case Kind::Paste:
-            box->insert(action.text);
+            quiz.paste(action.text);
             model_.box += action.text;
             break;
         case Kind::Backspace:
-            QTest::keyClick(box, Qt::Key_Backspace);
-            model_.box.chop(1);
+            quiz.press(TKey::Backspace);
+            if (!model_.box.empty())
+                model_.box.pop_back();
             break;
         case Kind::Enter:
         case Kind::CtrlM:
-            if (action.kind == Kind::Enter)
-                QTest::keyClick(box, Qt::Key_Return);
-            else
-                QTest::keyClick(box, Qt::Key_M, Qt::ControlModifier);
+            quiz.press(action.kind == Kind::Enter ? TKey::Return : TKey::CtrlM);
             if (!model_.answer(action.fault)) {
-                if (QuestionTexts().contains(quiz.question()))
+                if (IsQuestion(quiz.question()))
                     model_.question = quiz.question();
             }
             break;
         case Kind::AltQ:
         case Kind::Save:
         case Kind::Quit:
-            if (action.kind == Kind::AltQ) {
-                // Without a window manager nothing hands the window back its focus after a box;
-                // the player clicks it first.
-                quiz.window()->activateWindow();
-                if (!QTest::qWaitForWindowActive(quiz.window()))
-                    return QString("the window is not active again for Alt+Q");
-                QTest::keyClick(box, Qt::Key_Q, Qt::AltModifier);
-                // An accelerator shows the press for a moment before it clicks.
-                if (!QTest::qWaitFor([&] { return !quiz.button("buQuit")->isDown(); }))
-                    return QString("Quit stays pressed after Alt+Q");
-            } else {
-                QTest::mouseClick(quiz.button(action.kind == Kind::Save ? "buSaveScore" : "buQuit"),
-                                  Qt::LeftButton);
-            }
+            if (action.kind == Kind::AltQ)
+                quiz.press(TKey::AltQ);
+            else
+                quiz.click(action.kind == Kind::Save ? "buSaveScore" : "buQuit");
             if (action.kind == Kind::Save) {
                 if (model_.saveEnabled)
                     model_.save(action.fault);
@@ -287,61 +287,66 @@ private:
             }
             break;
         }
-        return std::nullopt;
+        quiz.failSaves(false);
     }
 
-    std::optional<QString> compare(QuizWindow& quiz, const TempCwd& cwd,
-                                   const QString& when) const {
-        auto differs = [&](const char* what, const QString& actual, const QString& expected) {
-            return QString("%1: %2 is \"%3\", the rules say \"%4\"")
-                .arg(when, what, actual.left(80), expected.left(80));
+    std::optional<std::string> compare(const QuizDriver& quiz, const TempCwd& cwd,
+                                       const std::string& when) const {
+        auto differs = [&](const char* what, const std::string& actual,
+                           const std::string& expected) {
+            return when + ": " + what + " is \"" + actual.substr(0, 80) + "\", the rules say \"" +
+                   expected.substr(0, 80) + "\"";
         };
-        if (quiz.caption("laScore") != QString::number(model_.shownScore))
-            return differs("the score", quiz.caption("laScore"),
-                           QString::number(model_.shownScore));
-        if (quiz.caption("laQsDone") != QString::number(model_.shownAnswers))
+        if (quiz.caption("laScore") != std::to_string(model_.shownScore))
+            return differs("the score", quiz.caption("laScore"), std::to_string(model_.shownScore));
+        if (quiz.caption("laQsDone") != std::to_string(model_.shownAnswers))
             return differs("the count", quiz.caption("laQsDone"),
-                           QString::number(model_.shownAnswers));
+                           std::to_string(model_.shownAnswers));
         if (quiz.caption("laMessages") != model_.verdict)
             return differs("the verdict", quiz.caption("laMessages"), model_.verdict);
         if (quiz.question() != model_.question)
             return differs("the question", quiz.question(), model_.question);
-        if (quiz.answerBox()->text() != model_.box)
-            return differs("the answer box", quiz.answerBox()->text(), model_.box);
-        if (quiz.button("buSaveScore")->isEnabled() != model_.saveEnabled)
+        if (quiz.answerText() != model_.box)
+            return differs("the answer box", quiz.answerText(), model_.box);
+        if (quiz.enabled("buSaveScore") != model_.saveEnabled)
             return differs("Save Score's state",
-                           quiz.button("buSaveScore")->isEnabled() ? "enabled" : "disabled",
+                           quiz.enabled("buSaveScore") ? "enabled" : "disabled",
                            model_.saveEnabled ? "enabled" : "disabled");
         if (Application().Terminated() != model_.ended)
             return differs("the program", Application().Terminated() ? "ending" : "running",
                            model_.ended ? "ending" : "running");
-        const QStringList entries = EntriesOf(cwd);
-        const QStringList expected = model_.file ? QStringList{"Score.txt"} : QStringList{};
+        const std::vector<std::string> entries = cwd.entries();
+        const std::vector<std::string> expected =
+            model_.file ? std::vector<std::string>{"Score.txt"} : std::vector<std::string>{};
         if (entries != expected)
-            return differs("the directory", entries.join(' '), expected.join(' '));
-        if (model_.file && ReadFile("Score.txt") != *model_.file)
-            return differs("Score.txt",
-                           QString::fromLatin1(ReadFile("Score.txt").toPercentEncoding()),
-                           QString::fromLatin1(model_.file->toPercentEncoding()));
+            return differs("the directory", entries.empty() ? "" : entries.front(),
+                           expected.empty() ? "" : expected.front());
+        if (model_.file && readFile("Score.txt") != *model_.file)
+            return differs("Score.txt", readFile("Score.txt"), *model_.file);
         return std::nullopt;
     }
 
-    std::optional<QString> compareBoxes(const BoxCloser& closer) const {
+    std::optional<std::string> compareBoxes(const QuizDriver& quiz) const {
         int reminders = 0;
-        QStringList errors;
-        for (const SeenBox& box : closer.seen()) {
-            if (box.icon == QMessageBox::Critical)
-                errors << box.text;
+        std::vector<std::string> errors;
+        for (const TSeenBox& box : quiz.boxes()) {
+            if (box.errorIcon)
+                errors.push_back(box.text);
             else
                 ++reminders;
         }
         if (reminders != model_.reminders)
-            return QString("%1 reminder boxes, the rules say %2")
-                .arg(reminders)
-                .arg(model_.reminders);
-        if (errors != model_.errors)
-            return QString("error boxes [%1], the rules say [%2]")
-                .arg(errors.join("; "), model_.errors.join("; "));
+            return std::to_string(reminders) + " reminder boxes, the rules say " +
+                   std::to_string(model_.reminders);
+        if (errors != model_.errors) {
+            std::string seen;
+            std::string said;
+            for (const std::string& error : errors)
+                seen += error + "; ";
+            for (const std::string& error : model_.errors)
+                said += error + "; ";
+            return "error boxes [" + seen + "], the rules say [" + said + "]";
+        }
         return std::nullopt;
     }
 
@@ -351,22 +356,24 @@ private:
 };
 
 // Actions drawn from their own generator: std::mt19937_64 gives the same numbers everywhere.
+// A fault the backend's driver cannot make (a step of another system's save) is drawn as none.
 std::vector<Action> randomActions(std::uint64_t seed) {
     std::mt19937_64 random(seed);
     auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
-    const QString letters = "blmwxBLMWXaqz";
+    const std::string letters = "blmwxBLMWXaqz";
     std::vector<Action> actions;
     const unsigned length = 4 + below(30);
     for (unsigned i = 0; i < length; ++i) {
         // Out of 1000: Alt+Q is rare because a pressed accelerator takes 100 ms to click.
         const unsigned roll = below(1000);
-        const Fault fault = below(6) == 0 ? static_cast<Fault>(1 + below(4)) : Fault::None;
+        Fault fault = below(6) == 0 ? static_cast<Fault>(1 + below(4)) : Fault::None;
+        if (fault != Fault::None && !QuizDriver::Offers(saveFault(fault)))
+            fault = Fault::None;
         if (roll < 350)
-            actions.push_back({Kind::Type,
-                               QString(letters[below(static_cast<unsigned>(letters.size()))]),
-                               Fault::None});
+            actions.push_back({Kind::Type, std::string(1, letters[below(13)]), Fault::None});
         else if (roll < 400)
-            actions.push_back({Kind::Type, QString(QChar('0' + below(10))), Fault::None});
+            actions.push_back(
+                {Kind::Type, std::string(1, static_cast<char>('0' + below(10))), Fault::None});
         else if (roll < 440)
             actions.push_back({Kind::Type, " ", Fault::None});
         else if (roll < 520)
@@ -382,10 +389,10 @@ std::vector<Action> randomActions(std::uint64_t seed) {
         else if (roll < 934)
             actions.push_back({Kind::AltQ, {}, fault});
         else {
-            QString pasted;
+            std::string pasted;
             const unsigned size = 2 + below(400);
             for (unsigned c = 0; c < size; ++c)
-                pasted += letters[below(static_cast<unsigned>(letters.size()))];
+                pasted += letters[below(13)];
             actions.push_back({Kind::Paste, pasted, Fault::None});
         }
     }
@@ -398,47 +405,45 @@ std::uint64_t setting(const char* name, std::uint64_t fallback) {
 }
 } // namespace
 
-class TestRandomPlay : public QObject {
-    Q_OBJECT
-
-private slots:
-    void gamesFollowTheRules() {
-        const std::uint64_t baseSeed = setting("MELQUIZ_RANDOM_SEED", 20261222);
-        const std::uint64_t games = setting("MELQUIZ_RANDOM_GAMES", 2000);
-        QElapsedTimer clock;
-        clock.start();
-        long long actions = 0;
-        for (std::uint64_t g = 0; g < games; ++g) {
-            const std::uint64_t seed = baseSeed + g;
-            std::vector<Action> sequence = randomActions(seed);
-            int played = 0;
-            std::optional<QString> failure = Game(seed, sequence).play(&played);
-            actions += played;
-            if (!failure)
-                continue;
-            // Shrink: drop actions one at a time while the game still goes wrong.
-            sequence.resize(static_cast<std::size_t>(played));
-            for (bool shrunk = true; shrunk;) {
-                shrunk = false;
-                for (std::size_t i = 0; i < sequence.size(); ++i) {
-                    std::vector<Action> shorter = sequence;
-                    shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
-                    if (auto again = Game(seed, shorter).play()) {
-                        sequence = shorter;
-                        failure = again;
-                        shrunk = true;
-                        break;
-                    }
+TEST_CASE("games follow the rules") {
+    const std::uint64_t baseSeed = setting("MELQUIZ_RANDOM_SEED", 20261222);
+    const std::uint64_t games = setting("MELQUIZ_RANDOM_GAMES", 2000);
+    const auto start = std::chrono::steady_clock::now();
+    long long actions = 0;
+    for (std::uint64_t g = 0; g < games; ++g) {
+        const std::uint64_t seed = baseSeed + g;
+        std::vector<Action> sequence = randomActions(seed);
+        int played = 0;
+        std::optional<std::string> failure = Game(seed, sequence).play(&played);
+        actions += played;
+        if (!failure)
+            continue;
+        // Shrink: drop actions one at a time while the game still goes wrong.
+        sequence.resize(static_cast<std::size_t>(played));
+        for (bool shrunk = true; shrunk;) {
+            shrunk = false;
+            for (std::size_t i = 0; i < sequence.size(); ++i) {
+                std::vector<Action> shorter = sequence;
+                shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
+                if (auto again = Game(seed, shorter).play()) {
+                    sequence = shorter;
+                    failure = again;
+                    shrunk = true;
+                    break;
                 }
             }
-            QFAIL(qPrintable(QString("seed %1: %2\n   shortest sequence: %3")
-                                 .arg(seed)
-                                 .arg(*failure, describe(sequence))));
         }
-        qInfo("%llu games, %lld actions, %lld ms", static_cast<unsigned long long>(games), actions,
-              clock.elapsed());
+        FAIL("seed " << seed << ": " << *failure
+                     << "\n   shortest sequence: " << describe(sequence));
     }
-};
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    MESSAGE(games << " games, " << actions << " actions, " << elapsed.count() << " ms");
+}
 
-MELQUIZ_TEST_MAIN(TestRandomPlay)
-#include "tst_randomplay.moc"
+int main(int argc, char** argv) {
+    char* programOnly[] = {argv[0], nullptr};
+    TApplication application(1, programOnly);
+    doctest::Context context(argc, argv);
+    return context.run();
+}

@@ -14,3 +14,6 @@ std::string IntToStr(long long value);        // plain decimal digits, a minus s
 std::size_t CharCount(std::string_view text);     // characters as the player sees them
 std::size_t FirstCharSize(std::string_view text); // bytes of the first character; 0 when empty
 std::string AnsiLowerCase(std::string_view text); // every letter the character set knows
+// Whether the last character is a letter or a digit as the character set has it (the second byte
+// of a double-byte character is not one); false for empty text.
+bool EndsWithLetterOrDigit(std::string_view text);

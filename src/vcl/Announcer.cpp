@@ -30,6 +30,14 @@ void append(std::string& message, std::string piece) {
         message += ' ';
     message += piece;
 }
+// What a screen reader hears for a label: its caption, after its accessible name if it has one
+// ("Score 40"), or nothing when the caption is empty.
+std::string screenReaderText(const TLabel& label) {
+    if (label.Caption().empty())
+        return {};
+    const std::string name = ScreenReaderName(label);
+    return name.empty() ? label.Caption() : name;
+}
 } // namespace
 
 TAnnouncer::TAnnouncer(const TForm& form)
@@ -71,7 +79,7 @@ std::string TAnnouncer::take() {
     std::string message;
     for (TEntry& entry : labels_) {
         if (entry.set)
-            append(message, ScreenReaderText(*entry.label));
+            append(message, screenReaderText(*entry.label));
         entry.set = false;
     }
     for (const std::string& text : texts_)

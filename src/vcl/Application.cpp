@@ -7,14 +7,17 @@
 
 #include <cassert>
 
-void TApplication::start(int argc, char** argv) {
+TApplication::TApplication(int argc, char** argv) {
     assert(current_ == nullptr);
     InitParams(argc, argv);
     title_ = ApplicationTitle(ProgramFileName());
+    native_ = StartToolkit(title_);
+    current_ = this;
 }
 
-void TApplication::stop() {
+TApplication::~TApplication() {
     forms_.clear();
+    native_.reset();
     current_ = nullptr;
 }
 

@@ -32,15 +32,17 @@ public:
     const std::string& Title() const { return title_; }
 
 private:
-    // Takes the command line and makes the title, before the backend starts its toolkit.
-    void start(int argc, char** argv);
-    // Closes the forms, before the backend ends its toolkit.
-    void stop();
     void adopt(std::unique_ptr<TForm> form);
 
-    // The toolkit's side of the application; each backend defines it.
+    // The toolkit's side of the application. Each backend defines it and these two: the toolkit
+    // is started once the command line is taken and the title made, and ended once the forms
+    // are closed.
     struct Native;
-    std::unique_ptr<Native> native_;
+    struct TToolkitEnd {
+        void operator()(Native* native) const;
+    };
+    static std::unique_ptr<Native, TToolkitEnd> StartToolkit(const std::string& title);
+    std::unique_ptr<Native, TToolkitEnd> native_;
     static inline TApplication* current_ = nullptr;
     friend TApplication& Application();
     std::vector<std::unique_ptr<TForm>> forms_;

@@ -22,6 +22,11 @@ inline TControl::Native& NativeOf(const TControl& control) {
     return *control.native_;
 }
 
+// The control that takes the focus when the form is first activated, or nullptr.
+inline const TControl* FirstInTabOrder(const TForm& form) {
+    return form.firstInTabOrder_;
+}
+
 // Runs the form's OnCreate through the guard; TApplication::CreateForm calls it once, right after
 // construction.
 void DoCreate(TForm& form);
@@ -60,13 +65,14 @@ void TellScreenReader(const TForm& form, const std::string& message);
 // when the program was asked to end meanwhile (its window closed, the session ended).
 bool WaitWithoutInput(std::chrono::milliseconds time);
 
-// Whether the text's last character is a letter or a digit, as the system's character set has
-// it (the second byte of a double-byte character is not one). The text is not empty.
-bool EndsWithLetterOrDigit(std::string_view text);
+// What a screen reader calls a control: the name it was given, and for a label with a name its
+// caption after it ("Score 40"), since screen readers' review reads the name, not a description.
+std::string ScreenReaderName(const TControl& control);
 
-// What a screen reader hears for a label: its caption, after its accessible name if it has one
-// ("Score 40"), or nothing when the caption is empty.
-std::string ScreenReaderText(const TLabel& label);
+// Where the control was placed, on the design grid.
+inline const TDesignRect& BoundsOf(const TControl& control) {
+    return control.bounds_;
+}
 
 // The backend calls this once the form's window has been activated and the focus given in it:
 // a message that waited for that is told now, after what the screen reader says for both.

@@ -10,10 +10,19 @@ void DoCreate(TForm& form) {
     });
 }
 
+void TForm::TAnnouncerEnd::operator()(TAnnouncer* announcer) const {
+    delete announcer;
+}
+
 TAnnouncer& TForm::announcer() {
     if (announcer_ == nullptr)
-        announcer_ = std::make_unique<TAnnouncer>(*this);
+        announcer_.reset(new TAnnouncer(*this));
     return *announcer_;
+}
+
+void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
+    firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
+    SetShownTabOrder(std::vector<TControl*>(controls));
 }
 
 void TForm::SetAnnouncedLabels(std::initializer_list<const TLabel*> labels) {

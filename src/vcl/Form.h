@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TAnnouncer;
 class TControl;
@@ -42,9 +43,16 @@ public:
 private:
     friend inline Native& NativeOf(const TForm& form); // for the backends: vcl/Backend.h
     friend void FormActivated(const TForm& form);
+    friend inline const TControl* FirstInTabOrder(const TForm& form);
     TAnnouncer& announcer();
+    void SetShownTabOrder(const std::vector<TControl*>& controls); // each backend's own
+
+    // Ended in vcl/Form.cpp, where the announcer is known: no backend needs to see it.
+    struct TAnnouncerEnd {
+        void operator()(TAnnouncer* announcer) const;
+    };
 
     std::unique_ptr<Native> native_;
-    std::unique_ptr<TAnnouncer> announcer_; // made on first use
+    std::unique_ptr<TAnnouncer, TAnnouncerEnd> announcer_; // made on first use
     const TControl* firstInTabOrder_ = nullptr;
 };

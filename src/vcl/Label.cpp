@@ -7,6 +7,9 @@ TLabel::~TLabel() {
 }
 
 void TLabel::SetCaption(const std::string& caption) {
+    caption_ = caption;
     SetShownCaption(caption);
+    if (Named())
+        ShowScreenReaderName(); // "Score 40" follows the caption
     TAnnouncer::CaptionSet(*this);
 }

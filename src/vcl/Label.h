@@ -11,8 +11,11 @@ public:
     TLabel(const TForm& owner, const std::string& name);
     ~TLabel() override;
 
+    const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
 
 private:
     void SetShownCaption(const std::string& caption); // each backend's own
+
+    std::string caption_;
 };

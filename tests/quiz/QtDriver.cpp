@@ -4,7 +4,7 @@
 
 #include "../TestSupport.h"
 #include "MelquizU1.h"
-#include "rtl/posix/Sys.h"
+#include "PosixSaveFaults.h"
 #include "vcl/Backend.h"
 
 #include <QAbstractButton>
@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <cerrno>
 
 namespace {
 // Closes every message box as a person would, by clicking its OK button once it is up, and
@@ -62,16 +60,12 @@ struct QuizDriver::Backend {
 
     QtBoxCloser closer;
     std::unique_ptr<TMelquizF1> form;
-    int saves = 0;
-    int failWith = 0;
-    ScopedFaultHook hook{[this](TSysCall call) {
-        if (failWith != 0)
-            return failWith;
-        if (call == TSysCall::Rename)
-            ++saves;
-        return 0;
-    }};
+    TPosixSaves saves;
 };
+
+TPosixSaves& PosixSavesOf(QuizDriver::Backend& backend) {
+    return backend.saves;
+}
 
 QuizDriver::QuizDriver(const std::vector<std::string>& arguments)
     : backend_(std::make_unique<Backend>(arguments)) {}
@@ -114,6 +108,8 @@ void QuizDriver::press(TKey key) {
         return QTest::keyClick(box, Qt::Key_Backspace);
     case TKey::Home:
         return QTest::keyClick(box, Qt::Key_Home);
+    case TKey::End:
+        return QTest::keyClick(box, Qt::Key_End);
     case TKey::Delete:
         return QTest::keyClick(box, Qt::Key_Delete);
     case TKey::CtrlJ:
@@ -122,7 +118,25 @@ void QuizDriver::press(TKey key) {
         return QTest::keyClick(box, Qt::Key_Escape);
     case TKey::AltX:
         return QTest::keyClick(box, Qt::Key_X, Qt::AltModifier);
+    case TKey::AltQ: {
+        // Without a window manager nothing hands the window back its focus after a box; the
+        // player clicks it first.
+        QWidget* window = backend_->window();
+        if (!window->isVisible())
+            backend_->form->Show();
+        window->activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(box, Qt::Key_Q, Qt::AltModifier);
+        // An accelerator shows the press for a moment before it clicks.
+        auto* quit = backend_->child<QPushButton>("buQuit");
+        static_cast<void>(QTest::qWaitFor([quit] { return !quit->isDown(); }));
+        return;
     }
+    }
+}
+
+void QuizDriver::paste(const std::string& text) {
+    backend_->answerBox()->insert(QString::fromStdString(text));
 }
 
 void QuizDriver::typeAhead(int count) {
@@ -156,16 +170,4 @@ int QuizDriver::run(const std::function<void()>& action, TLoopEnd end) {
 
 const std::vector<TSeenBox>& QuizDriver::boxes() const {
     return backend_->closer.seen;
-}
-
-int QuizDriver::saves() const {
-    return backend_->saves;
-}
-
-void QuizDriver::failSaves(bool fail, TSaveFault fault) {
-    backend_->failWith = !fail ? 0 : fault == TSaveFault::DiskFull ? ENOSPC : EACCES;
-}
-
-std::string QuizDriver::FaultText(TSaveFault fault) {
-    return fault == TSaveFault::DiskFull ? "I/O error 28." : "File access denied.";
 }

@@ -2,8 +2,8 @@
 
 // The quiz window made as the program makes it, driven as a person would: keys typed into the
 // answer box, buttons clicked, the close box, and every message box closed with its OK button.
-// One implementation per backend (QtDriver.cpp, Win32Driver.cpp), so the quiz's own tests
-// (tst_quiz.cpp) are written once and run on both.
+// One implementation per backend (QtDriver.cpp, Win32Driver.cpp, NullDriver.cpp), so the quiz's
+// own tests (tst_quiz.cpp, tst_randomplay.cpp) are written once and run on each.
 
 #include "../Capitals.h"
 
@@ -13,7 +13,19 @@
 #include <vector>
 
 // Keys other than plain characters.
-enum class TKey { Return, KeypadEnter, CtrlM, Backspace, Home, Delete, CtrlJ, Escape, AltX };
+enum class TKey {
+    Return,
+    KeypadEnter,
+    CtrlM,
+    Backspace,
+    Home,
+    End,
+    Delete,
+    CtrlJ,
+    Escape,
+    AltX,
+    AltQ
+};
 
 struct TSeenBox {
     std::string caption;
@@ -21,8 +33,15 @@ struct TSeenBox {
     bool errorIcon = false;
 };
 
-// What a failing save is made to meet.
-enum class TSaveFault { AccessDenied, DiskFull };
+// What a failing save is made to meet. The first two fail every system call of a save; the others
+// one step of the POSIX route, where only a POSIX system's drivers offer them (Offers).
+enum class TSaveFault {
+    AccessDenied,
+    DiskFull,
+    ReplaceRefused,           // Score.txt cannot be renamed over, as a mount point
+    DirectorySyncUnsupported, // the directory cannot be synced, as in a shared folder
+    DirectorySyncFails,       // the directory's sync fails: the new file may not last
+};
 
 enum class TLoopEnd { Terminated, Any };
 
@@ -51,6 +70,7 @@ public:
     void answerWrong() { answer("x"); } // no city starts with x
     // Presses Enter `count` times faster than the program takes them: all are queued first.
     void typeAhead(int count);
+    void paste(const std::string& text); // at the cursor, as one piece: no key for each character
     void click(const std::string& button);
     void closeWindow(); // the title bar's close box
     bool windowShown() const;
@@ -64,6 +84,7 @@ public:
     // While set, every system call of a save fails as `fault` would.
     void failSaves(bool fail, TSaveFault fault = TSaveFault::AccessDenied);
     static std::string FaultText(TSaveFault fault); // what the error box then says
+    static bool Offers(TSaveFault fault);
 
     struct Backend;
 

@@ -94,10 +94,14 @@ bool QuizDriver::enabled(const std::string& control) const {
     return IsWindowEnabled(backend_->control(control)) != FALSE;
 }
 
+// A person puts the cursor in the box before typing there, which gives it the keyboard: a key
+// posted to the box while a button has the focus would meet the dialog manager as no real key
+// can.
 void QuizDriver::type(const std::string& text) {
     HWND box = backend_->answerBox();
     if (IsWindowEnabled(box) == FALSE)
         return; // a disabled box takes no keys
+    SetFocus(box);
     for (const char ch : ToAnsi(text)) {
         const SHORT key = VkKeyScanA(ch);
         const auto shiftState = static_cast<unsigned>(key) >> 8;
@@ -112,6 +116,8 @@ void QuizDriver::type(const std::string& text) {
 
 void QuizDriver::press(TKey key) {
     HWND box = backend_->answerBox();
+    if (IsWindowEnabled(box) != FALSE)
+        SetFocus(box);
     switch (key) {
     case TKey::Return:
         return PostKey(box, VK_RETURN);
@@ -123,6 +129,8 @@ void QuizDriver::press(TKey key) {
         return PostKey(box, VK_BACK);
     case TKey::Home:
         return PostKey(box, VK_HOME, {}, true);
+    case TKey::End:
+        return PostKey(box, VK_END, {}, true);
     case TKey::Delete:
         return PostKey(box, VK_DELETE, {}, true);
     case TKey::CtrlJ:
@@ -131,7 +139,15 @@ void QuizDriver::press(TKey key) {
         return PostKey(box, VK_ESCAPE);
     case TKey::AltX:
         return PostKey(box, 'X', {.alt = true});
+    case TKey::AltQ:
+        return PostKey(box, 'Q', {.alt = true});
     }
+}
+
+void QuizDriver::paste(const std::string& text) {
+    const std::string ansi = ToAnsi(text);
+    SendMessageA(backend_->answerBox(), EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(ansi.c_str()));
 }
 
 void QuizDriver::typeAhead(int count) {
@@ -182,4 +198,9 @@ void QuizDriver::failSaves(bool fail, TSaveFault fault) {
 
 std::string QuizDriver::FaultText(TSaveFault fault) {
     return fault == TSaveFault::DiskFull ? "I/O error 112." : "File access denied.";
+}
+
+// The rest are steps of the POSIX route.
+bool QuizDriver::Offers(TSaveFault fault) {
+    return fault == TSaveFault::AccessDenied || fault == TSaveFault::DiskFull;
 }

@@ -150,8 +150,14 @@ TEST_CASE("games") {
         {"save after the fourth, then the fifth",
          {"Ann"},
          "rrrwSr",
+         "Ann made a score of 80\r\n",
+         2,
+         true},
+        {"save after the fourth, then a wrong fifth writes again",
+         {"Ann"},
+         "rrrwSw",
          "Ann made a score of 60\r\n",
-         1,
+         2,
          true},
         {"quit before any answer", {"Ann"}, "Q", "", 0, true},
         {"save before any answer", {"Ann"}, "S", "", 0, false},
@@ -259,6 +265,22 @@ TEST_CASE("failing saves") {
     CHECK(quiz.run([&] { quiz.click("buQuit"); }) == 0);
     CHECK(cwd.entries().empty());
     CHECK(quiz.saves() == 0);
+}
+
+// A failed Save Score leaves the button disabled; the fifth answer still saves its score.
+TEST_CASE("a save failed after the fourth answer, then the fifth") {
+    TempCwd cwd;
+    QuizDriver quiz({"Ann"});
+    for (int i = 0; i < 4; ++i)
+        quiz.answerRight();
+    quiz.failSaves(true, TSaveFault::DiskFull);
+    CHECK(quiz.run([&] { quiz.click("buSaveScore"); }) == QuizDriver::StillRunning);
+    quiz.failSaves(false);
+    REQUIRE(quiz.boxes().size() == 1U);
+    REQUIRE_FALSE(quiz.enabled("buSaveScore"));
+    CHECK(quiz.run([&] { quiz.answerRight(); }) == 0);
+    CHECK(quiz.saves() == 1);
+    CHECK(readFile("Score.txt") == "Ann made a score of 100\r\n");
 }
 
 TEST_CASE("start-up state") {

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Plays the Windows build under Wine as a person would: real keys (xdotool) on a virtual X screen
 # with the openbox window manager, the window read back through Win32 itself (winreader.exe).
-#   e2e_wine.sh game MELQUIZ.exe WINREADER.exe       a whole game, a CP1252 name, the reminder
+#   e2e_wine.sh game MELQUIZ.exe WINREADER.exe       whole games (one saving after the fourth
+#                                                    answer, into a hard-linked Score.txt), a
+#                                                    CP1252 name, the reminder
 #   e2e_wine.sh full-disk MELQUIZ.exe WINREADER.exe  the fifth answer's save on a full disk
 #   e2e_wine.sh japanese MELQUIZ.exe WINREADER.exe LOCALES
 #                                                    a game in code page 932 (locales compiled
 #                                                    into LOCALES, see in_locale.sh), katakana
 #                                                    name and answers, with a screen reader's wait
+#   e2e_wine.sh utf8-title MELQUIZ.exe WINREADER.exe LOCALES
+#                                                    the boxes' title in code page 65001, from a
+#                                                    program file named MȺMM.exe
 # full-disk mounts a small tmpfs, so it needs root; without it the test is skipped (77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -104,6 +109,8 @@ expect_file() { # DIR BYTES (printf format)
     cmp -s "$1/Score.txt" <(printf "$2") || { od -c "$1/Score.txt" >&2; fail "Score.txt differs"; }
 }
 
+line_in() { tr -d '\r\n' <"$1"; } # FILE's line without its CR LF
+
 reminder="For debugging, the \"right\" answers have been set to just the first letter of the real answer. And lower case will do."
 
 case $scenario in
@@ -127,6 +134,25 @@ game)
     expect_file "$dir" 'Ann made a score of 60\r\n'
     [[ $(ls -A "$dir") == Score.txt ]] || fail "other files left: $(ls -A "$dir")"
     echo "a whole game: exit status 0, Score.txt holds 'Ann made a score of 60' and CR LF"
+
+    # Save Score pressed from the keyboard after the fourth answer, then a right fifth: the
+    # program saves the final score as it ends. Score.txt has a second name, a hard link, which
+    # the saves write through.
+    dir=$(mktemp -d "$scratch/game.XXXXXX")
+    printf 'Old made a score of 80\r\n' >"$dir/Score.txt"
+    ln "$dir/Score.txt" "$dir/Link.txt"
+    start_quiz "$dir" Ann
+    for n in 1 2 3; do answer "$(right_answer)" $n; done
+    answer x 4
+    xdotool key shift+Tab space # Save Score; the focus goes on to the answer box
+    wait_for 'Ann made a score of 60' line_in "$dir/Link.txt"
+    answer "$(right_answer)" 5
+    expect_exit
+    expect_file "$dir" 'Ann made a score of 80\r\n'
+    cmp -s "$dir/Score.txt" "$dir/Link.txt" || fail "Link.txt differs from Score.txt"
+    [[ $(stat -c %h "$dir/Score.txt") == 2 ]] || fail "links: $(stat -c %h "$dir/Score.txt")"
+    [[ $(ls -A "$dir" | tr '\n' ' ') == "Link.txt Score.txt " ]] || fail "left: $(ls -A "$dir")"
+    echo "a save after the fourth answer, then the fifth: Score.txt and its link hold 80"
 
     # A CP1252 name arrives as its one byte per letter, and so does a typed é.
     xmodmap -e "keycode 93 = eacute Eacute"
@@ -225,5 +251,23 @@ japanese)
     ((ms < 3000)) || fail "Alt+F4 took $ms ms to end the wait"
     echo "code page 932: the name and the answers keep their bytes, a katakana is one character"
     ;;
-*) echo "usage: $0 game|full-disk|japanese MELQUIZ.exe WINREADER.exe [LOCALES]" >&2; exit 2 ;;
+utf8-title)
+    # Code page 65001: the lower case of "Ⱥ" (U+023A) is the longer "ⱥ", so the title
+    # keeps it and lowers the rest. The reminder wears the title.
+    in_locale=("$here/in_locale.sh" "$(realpath "$4")" hi_IN.UTF-8)
+    exe=$scratch/MȺMM.exe
+    cp "$(realpath "$2")" "$exe"
+    dir=$(mktemp -d "$scratch/game.XXXXXX")
+    start_quiz "$dir"
+    xdotool type --delay 20 ab
+    xdotool key Return
+    focus_on "MȺmm" # as X has it, in UTF-8; winreader escapes bytes above 127, awk -v unescapes once
+    [[ $(window_line 'M\\xC8\\xBAmm' | cut -f2) == "#32770" ]] || fail "no box titled MȺmm"
+    xdotool key Return
+    wait_for 1 control 40 184
+    xdotool key alt+q
+    expect_exit
+    echo "code page 65001: the reminder of MȺMM.exe is titled 'MȺmm'"
+    ;;
+*) echo "usage: $0 game|full-disk|japanese|utf8-title MELQUIZ.exe WINREADER.exe [LOCALES]" >&2; exit 2 ;;
 esac

@@ -1,5 +1,7 @@
 // The Win32 backend of the class layer, read back through Win32 itself: the quiz window's
-// layout, fonts and tab order, the answer box's key codes, buttons, message boxes and the guard.
+// layout and fonts, its windows before and after the first Show, what only Windows' dialog
+// manager does with keys, the boxes' owner and place, and text in the ANSI code pages. What
+// every backend does the same way is the layer suite's (tests/layer/tst_layer_suite.cpp).
 
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "../TempCwd.h"
@@ -298,27 +300,6 @@ TEST_CASE("every text lies wholly inside the window") {
     }
 }
 
-TEST_CASE("tab order and first focus") {
-    Shown quiz;
-    TMelquizF1& f = *quiz.form;
-    CHECK(GetFocus() == Shown::of(f.eUsersAnswer));
-    PostKey(GetFocus(), VK_TAB);
-    CHECK(GetFocus() == Shown::of(f.buQuit));
-    // Save Score is disabled at start, so Tab goes round to the answer box.
-    PostKey(GetFocus(), VK_TAB);
-    CHECK(GetFocus() == Shown::of(f.eUsersAnswer));
-    f.buSaveScore.SetEnabled(true);
-    PostKey(GetFocus(), VK_TAB);
-    PostKey(GetFocus(), VK_TAB);
-    CHECK(GetFocus() == Shown::of(f.buSaveScore));
-    PostKey(GetFocus(), VK_TAB, {.shift = true});
-    CHECK(GetFocus() == Shown::of(f.buQuit));
-    // A button that is disabled while focused hands the focus on.
-    PostKey(GetFocus(), VK_TAB);
-    f.buSaveScore.SetEnabled(false);
-    CHECK(GetFocus() == Shown::of(f.eUsersAnswer));
-}
-
 TEST_CASE("buttons click by mouse, Space, Enter and accelerator") {
     Shown quiz;
     TMelquizF1& f = *quiz.form;
@@ -357,55 +338,6 @@ TEST_CASE("buttons click by mouse, Space, Enter and accelerator") {
     PostClick(quiz.window(), Shown::of(f.buQuit));
     PostKey(Shown::of(f.eUsersAnswer), 'Q', {.alt = true});
     CHECK(clicks == 6);
-}
-
-TEST_CASE("the answer box's key codes") {
-    Shown quiz;
-    TEdit& box = quiz.form->eUsersAnswer;
-    std::vector<int> seen;
-    std::string textSeen = "unset";
-    box.OnKeyPress = [&](TObject* Sender, char Key) {
-        CHECK(Sender == &box);
-        seen.push_back(static_cast<unsigned char>(Key));
-        textSeen = box.Text();
-    };
-    struct Row {
-        const char* name;
-        UINT key;
-        TModifiers held;
-        bool extended;
-        std::vector<int> codes;
-    };
-    const Row rows[] = {
-        {"Return", VK_RETURN, {}, false, {13}},
-        {"keypad Enter", VK_RETURN, {}, true, {13}},
-        {"Ctrl+M", 'M', {.ctrl = true}, false, {13}},
-        {"letter", 'B', {}, false, {'b'}},
-        {"Shift+letter", 'B', {.shift = true}, false, {'B'}},
-        {"digit", '7', {}, false, {'7'}},
-        {"space", VK_SPACE, {}, false, {' '}},
-        {"Backspace", VK_BACK, {}, false, {8}},
-        {"Escape", VK_ESCAPE, {}, false, {27}},
-        {"arrow", VK_LEFT, {}, true, {}},
-        {"Alt+letter", 'X', {.alt = true}, false, {}},
-        {"Tab moves on", VK_TAB, {}, false, {}},
-    };
-    for (const Row& row : rows) {
-        CAPTURE(row.name);
-        seen.clear();
-        SetFocus(Shown::of(box));
-        PostKey(Shown::of(box), row.key, row.held, row.extended);
-        CHECK(seen == row.codes);
-    }
-    // A character with no key here comes as the input method sends it, in the ANSI code page.
-    box.SetText("ab");
-    PostKey(Shown::of(box), VK_END, {}, true);
-    seen.clear();
-    PostMessageA(Shown::of(box), WM_CHAR, 0xE9, 1);
-    Pump();
-    CHECK(seen == std::vector<int>{0xE9});
-    CHECK(textSeen == "ab"); // the handler ran before the box acted
-    CHECK(box.Text() == "ab\xE9");
 }
 
 TEST_CASE("text goes through byte for byte") {
@@ -450,55 +382,6 @@ TEST_CASE("message boxes") {
     CHECK(error.icon);
     CHECK(IsWindowEnabled(quiz.window()) != FALSE); // and input again once closed
     CHECK(GetFocus() == Shown::of(quiz.form->eUsersAnswer));
-}
-
-TEST_CASE("an exception in a handler is shown and the program goes on") {
-    Shown quiz;
-    TBoxCloser closer;
-    int calls = 0;
-    quiz.form->buQuit.OnClick = [&](TObject*) {
-        ++calls;
-        throw std::runtime_error("Disk on fire");
-    };
-    quiz.form->eUsersAnswer.OnKeyPress = [](TObject*, char) { throw 42; };
-    PostClick(quiz.window(), Shown::of(quiz.form->buQuit));
-    PostClick(quiz.window(), Shown::of(quiz.form->buQuit));
-    PostKey(Shown::of(quiz.form->eUsersAnswer), 'B');
-    CHECK(calls == 2);
-    REQUIRE(closer.seen().size() == 3U);
-    CHECK(closer.seen()[0].text == "Disk on fire.");
-    CHECK(closer.seen()[0].icon);
-    CHECK(closer.seen()[2].text == "Unknown exception.");
-    CHECK(IsWindowVisible(quiz.window()) != FALSE);
-    CHECK(quiz.form->eUsersAnswer.Text() == "b"); // the box still acted on the key
-}
-
-TEST_CASE("terminate lets the handler finish, and what is queued behind it is dropped") {
-    Shown quiz;
-    bool ranToEnd = false;
-    int clicks = 0;
-    quiz.form->buQuit.OnClick = [&](TObject*) {
-        ++clicks;
-        Application().Terminate();
-        ranToEnd = true; // still runs: the loop ends only when the handler returns
-    };
-    const int status = runLoop([&] {
-        SetFocus(Shown::of(quiz.form->eUsersAnswer));
-        PostKey(Shown::of(quiz.form->eUsersAnswer), 'Q', {.alt = true});
-        PostMessageA(Shown::of(quiz.form->eUsersAnswer), WM_CHAR, 'z', 1);
-    });
-    CHECK(status == 0);
-    CHECK(ranToEnd);
-    CHECK(clicks == 1);
-    CHECK(quiz.form->eUsersAnswer.Text().empty());
-    CHECK_FALSE(Application().Terminated()); // carried out
-}
-
-TEST_CASE("the close box ends the loop") {
-    Shown quiz;
-    const int status = runLoop([&] { PostMessageA(quiz.window(), WM_SYSCOMMAND, SC_CLOSE, 0); });
-    CHECK(status == 0);
-    CHECK(IsWindowVisible(quiz.window()) == FALSE);
 }
 
 TEST_CASE("answers and names in the ANSI code page keep their characters") {

@@ -121,6 +121,17 @@ TEST_CASE("characters and lower case in the ANSI code page") {
         {1251, "Cyrillic", "\xC6\xC8\xC2\xCE\xC9", 5, 1, "\xC6\xC8\xC2\xCE\xC9",
          "\xE6\xE8\xE2\xEE\xE9"},
         {1251, "Cyrillic and Latin", "\xA8Q", 2, 1, "\xA8q", "\xB8q"},
+        // UTF-8 (65001): a character is its lead byte and continuation bytes. One whose lower
+        // case takes more bytes (U+023A to U+2C65) stays, and so does a byte that is not UTF-8;
+        // the characters around them are still lowered.
+        {65001, "ASCII", "BerLIN", 6, 1, "berlin", "berlin"},
+        {65001, "two-byte capitals", "\xC3\x80\xC3\x89", 2, 2, "\xC3\x80\xC3\x89",
+         "\xC3\xA0\xC3\xA9"},
+        {65001, "a capital whose lower case is longer", "M\xC8\xBAMM", 4, 1, "m\xC8\xBAmm",
+         "m\xC8\xBAmm"},
+        {65001, "that capital, then one that lowers", "\xC8\xBA\xC3\x80", 2, 2, "\xC8\xBA\xC3\x80",
+         "\xC8\xBA\xC3\xA0"},
+        {65001, "a byte that is not UTF-8", "\x80Q", 2, 1, "\x80q", "\x80q"},
         // Double-byte code pages: a lead byte and its second byte are one character, and a
         // second byte between 0x41 and 0x5A is not a capital.
         {932, "ASCII", "BerLIN", 6, 1, "berlin", "berlin"},

@@ -116,3 +116,19 @@ std::string AnsiLowerCase(std::string_view text) {
     }
     return lowered;
 }
+
+bool EndsWithLetterOrDigit(std::string_view text) {
+    std::size_t start = text.size();
+    while (start > 0 && continuationByte(text[start - 1]))
+        --start;
+    if (start == 0)
+        return false;
+    const auto decoded = decode(text.substr(start - 1));
+    if (!decoded || decoded->size != text.size() - start + 1)
+        return false; // not a whole character
+    const char32_t code = decoded->code;
+    if (code < 0x80U)
+        return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+               (code >= 'a' && code <= 'z');
+    return unicodeCase() != locale_t{} && iswalnum_l(static_cast<wint_t>(code), unicodeCase()) != 0;
+}

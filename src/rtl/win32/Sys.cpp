@@ -21,13 +21,49 @@ HANDLE SysCreateFile(const char* path, DWORD access, DWORD share, DWORD disposit
                : CreateFileA(path, access, share, nullptr, disposition, attributes, nullptr);
 }
 
-BOOL SysWriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) {
+BOOL SysGetFileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+    return injected(TSysCall::Information) ? FALSE : GetFileInformationByHandle(file, information);
+}
+
+BOOL SysLockFile(HANDLE file) {
+    OVERLAPPED whole{};
+    return injected(TSysCall::Lock)
+               ? FALSE
+               : LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                            MAXDWORD, &whole);
+}
+
+namespace {
+OVERLAPPED at(ULONGLONG offset) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32U);
+    return position;
+}
+} // namespace
+
+BOOL SysReadFile(HANDLE file, ULONGLONG offset, void* data, DWORD size, DWORD* read) {
+    *read = 0;
+    OVERLAPPED position = at(offset);
+    return injected(TSysCall::Read) ? FALSE : ReadFile(file, data, size, read, &position);
+}
+
+BOOL SysWriteFile(HANDLE file, ULONGLONG offset, const void* data, DWORD size, DWORD* written) {
     *written = 0;
-    return injected(TSysCall::Write) ? FALSE : WriteFile(file, data, size, written, nullptr);
+    OVERLAPPED position = at(offset);
+    return injected(TSysCall::Write) ? FALSE : WriteFile(file, data, size, written, &position);
 }
 
 BOOL SysFlushFileBuffers(HANDLE file) {
     return injected(TSysCall::Flush) ? FALSE : FlushFileBuffers(file);
+}
+
+BOOL SysSetFileSize(HANDLE file, ULONGLONG size) {
+    if (injected(TSysCall::Resize))
+        return FALSE;
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
 }
 
 BOOL SysCloseHandle(HANDLE file) {

@@ -9,13 +9,31 @@
 // through the fault hook, with a Windows error code.
 
 // (Named apart from the calls themselves, some of which are macros in <windows.h>.)
-enum class TSysCall { Attributes, Create, Write, Flush, Close, Move, Delete };
+enum class TSysCall {
+    Attributes,
+    Create,
+    Information,
+    Lock,
+    Read,
+    Write,
+    Flush,
+    Resize,
+    Close,
+    Move,
+    Delete
+};
 
 DWORD SysGetFileAttributes(const char* path);
 HANDLE SysCreateFile(const char* path, DWORD access, DWORD share, DWORD disposition,
                      DWORD attributes);
-BOOL SysWriteFile(HANDLE file, const void* data, DWORD size, DWORD* written);
+BOOL SysGetFileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
+// An exclusive lock on the whole file, or at once ERROR_LOCK_VIOLATION while another has one.
+BOOL SysLockFile(HANDLE file);
+// Reads and writes at `offset`, wherever the file pointer is.
+BOOL SysReadFile(HANDLE file, ULONGLONG offset, void* data, DWORD size, DWORD* read);
+BOOL SysWriteFile(HANDLE file, ULONGLONG offset, const void* data, DWORD size, DWORD* written);
 BOOL SysFlushFileBuffers(HANDLE file);
-BOOL SysCloseHandle(HANDLE file); // closes the handle even when a fault is injected
+BOOL SysSetFileSize(HANDLE file, ULONGLONG size); // cuts or extends the file to `size`
+BOOL SysCloseHandle(HANDLE file);                 // closes the handle even when a fault is injected
 BOOL SysMoveFileEx(const char* from, const char* to, DWORD flags);
 BOOL SysDeleteFile(const char* path);

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <stdexcept>
-
 namespace {
 // How the ANSI code page builds its characters: one byte each (1252, 1251, ...), a lead byte
 // and a second byte (932, 936, 949, 950), or UTF-8 when the system is set to use it.
@@ -68,10 +66,35 @@ std::size_t FirstCharSize(std::string_view text) {
 }
 
 std::string AnsiLowerCase(std::string_view text) {
-    std::string lower(text);
-    if (lower.size() > MAXDWORD)
-        throw std::length_error("text too long to lower-case");
-    if (!lower.empty())
-        CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+    const TCodePage& codePage = ansiCodePage();
+    std::string lower;
+    lower.reserve(text.size());
+    // One character at a time, each on its own copy: where its lower case would not take the
+    // same bytes (in UTF-8, U+023A's is the longer U+2C65), CharLowerBuffA fails or cuts the
+    // text, so such a character is kept as it is and the ones around it are still lowered.
+    while (!text.empty()) {
+        const std::string_view character = text.substr(0, charSize(text, codePage));
+        std::string lowered(character);
+        if (CharLowerBuffA(lowered.data(), static_cast<DWORD>(lowered.size())) == lowered.size())
+            lower += lowered;
+        else
+            lower += character;
+        text.remove_prefix(character.size());
+    }
     return lower;
+}
+
+// Found by characters: the second byte of a double-byte character may look like a letter.
+bool EndsWithLetterOrDigit(std::string_view text) {
+    std::string_view last = text;
+    while (FirstCharSize(last) < last.size())
+        last.remove_prefix(FirstCharSize(last));
+    if (last.empty())
+        return false;
+    if (last.size() == 1)
+        return IsCharAlphaNumericA(last.front()) != FALSE;
+    WCHAR wide[2]{};
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, last.data(), static_cast<int>(last.size()), wide, 2);
+    return length == 1 && IsCharAlphaNumericW(wide[0]) != FALSE;
 }

@@ -50,6 +50,15 @@ void ruleOutAutolaunchedBus() {
 // in Qt's image plugins at start. Its pixels are in the form Qt's pixmaps keep, so they are used
 // where they are, not converted. An icon theme's copy of it, where the package installs one, is
 // the same icon; desktops that show the theme's find it by the desktop file name.
+// Once the program is ending, input still queued (a key typed fast behind the last answer) is
+// not acted on: neither a handler nor the box's own editing sees it.
+class TEndingInputFilter : public QObject {
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        return event->isInputEvent() && Application().Terminated();
+    }
+};
+
 QIcon programIcon() {
     QIcon icon;
     for (const TIconPixels& image : iconImages)
@@ -58,24 +67,22 @@ QIcon programIcon() {
                                       image.size, QImage::Format_ARGB32_Premultiplied)));
     return icon;
 }
-// How the message loop last ended: the program's status at its end.
-int loopStatus = 0;
 } // namespace
 
-TApplication::TApplication(int argc, char** argv)
-    : native_(std::make_unique<Native>()) {
-    start(argc, argv);
+std::unique_ptr<TApplication::Native, TApplication::TToolkitEnd>
+TApplication::StartToolkit(const std::string& title) {
+    std::unique_ptr<Native, TToolkitEnd> native(new Native);
     // Qt is given no argument, so a player called "-reverse" or "-style" keeps that name instead
     // of losing it to Qt's option parser; and its program name is the title, so what Qt shows in
     // its own name (the stand-in for an empty caption, the window class) follows the same rule.
     static std::string qtName;
     static char* qtArgv[] = {nullptr, nullptr};
     static int qtArgc = 1;
-    qtName = title_;
+    qtName = title;
     qtArgv[0] = qtName.data();
     ruleOutAutolaunchedBus();
-    const TDisplayCheck display = RequireDisplay(title_);
-    native_->qt = std::make_unique<QApplication>(qtArgc, qtArgv);
+    const TDisplayCheck display = RequireDisplay(title);
+    native->qt = std::make_unique<QApplication>(qtArgc, qtArgv);
     // The design's face is a Windows one; Liberation Sans has the same metrics, so the
     // layout's texts fit where fontconfig's default stand-in would be too wide.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -83,17 +90,17 @@ TApplication::TApplication(int argc, char** argv)
     // Task bars find the menu entry, and with it the icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(MELQUIZ_APP_ID));
     QApplication::setWindowIcon(programIcon());
-    current_ = this;
+    native->endingInput = std::make_unique<TEndingInputFilter>();
+    qApp->installEventFilter(native->endingInput.get());
+    return native;
 }
 
-TApplication::~TApplication() {
-    EndBeforeWaylandTeardown(loopStatus);
-    stop();
+void TApplication::TToolkitEnd::operator()(Native* native) const {
+    delete native;
 }
 
 int RunMessageLoop() {
-    loopStatus = QApplication::exec();
-    return loopStatus;
+    return KeepEndStatus(QApplication::exec());
 }
 
 void EndMessageLoop() {

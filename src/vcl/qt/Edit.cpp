@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -73,7 +74,10 @@ private:
 
 TEdit::TEdit(const TForm& owner, const std::string& name)
     : TControl(std::make_unique<Native>(new TKeyPressLineEdit(NativeOf(owner).widget, *this)),
-               name) {}
+               name) {
+    // As long as the player likes: Qt's default cuts a text at 32767 characters.
+    Widget<QLineEdit>(*this)->setMaxLength(std::numeric_limits<int>::max());
+}
 
 std::string TEdit::Text() const {
     return FromQt(Widget<QLineEdit>(*this)->text());

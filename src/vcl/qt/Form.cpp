@@ -1,11 +1,11 @@
 #include "vcl/Form.h"
 
-#include "vcl/Announcer.h"
 #include "vcl/Backend.h"
 #include "vcl/Control.h"
 #include "vcl/qt/FramePlacement.h"
 #include "vcl/qt/Native.h"
 #include "vcl/qt/QtSupport.h"
+#include "vcl/qt/WaylandEnd.h"
 
 #include <QEvent>
 #include <QPalette>
@@ -91,6 +91,7 @@ TForm::TForm(const std::string& name)
 }
 
 TForm::~TForm() {
+    EndBeforeWaylandTeardown();
     delete native_->widget;
 }
 
@@ -106,9 +107,8 @@ void TForm::SetFont(const std::string& family, int points) {
     native_->widget->setFont(DesignFont(family, points));
 }
 
-void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
+void TForm::SetShownTabOrder(const std::vector<TControl*>& controls) {
     const TControl* previous = nullptr;
-    firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
     for (const TControl* control : controls) {
         if (previous != nullptr)
             QWidget::setTabOrder(NativeOf(*previous).widget, NativeOf(*control).widget);

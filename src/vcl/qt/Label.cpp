@@ -15,6 +15,4 @@ void TLabel::SetShownCaption(const std::string& caption) {
     auto* label = Widget<QLabel>(*this);
     label->setText(ToQt(caption));
     label->adjustSize();
-    if (!NativeOf(*this).accessibleName.isEmpty())
-        label->setAccessibleName(AccessibleName(*this));
 }

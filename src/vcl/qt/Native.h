@@ -17,11 +17,11 @@ class TNotification;
 
 struct TApplication::Native {
     std::unique_ptr<QApplication> qt;
+    std::unique_ptr<QObject> endingInput; // drops input once the program is ending
 };
 
 struct TControl::Native {
-    QWidget* widget;        // deleted with the control
-    QString accessibleName; // as given; a label adds its caption to it
+    QWidget* widget; // deleted with the control
 };
 
 struct TForm::Native {
@@ -33,7 +33,3 @@ struct TForm::Native {
 template <class W> W* Widget(const TControl& control) {
     return static_cast<W*>(NativeOf(control).widget);
 }
-
-// What a screen reader calls a control: the name it was given, and for a label with a name its
-// caption after it ("Score 40"), since screen readers' review reads the name, not a description.
-QString AccessibleName(const TControl& control);

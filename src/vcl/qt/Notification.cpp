@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -19,18 +18,32 @@ QAccessibleInterface* notificationFor(const QString& /*className*/, QObject* obj
     return nullptr;
 }
 
-// While the program lingers at its end, no key, click or shortcut reaches it.
+// While the program lingers at its end, no key, click or shortcut reaches it; a window that goes
+// (its close box, the session's end) ends the wait at once.
 class TInputBlocker : public QObject {
 public:
-    TInputBlocker() { qApp->installEventFilter(this); }
+    explicit TInputBlocker(QEventLoop& wait)
+        : wait_(wait) {
+        qApp->installEventFilter(this);
+    }
     ~TInputBlocker() override { qApp->removeEventFilter(this); }
     TInputBlocker(const TInputBlocker&) = delete;
     TInputBlocker& operator=(const TInputBlocker&) = delete;
 
+    bool windowWent = false;
+
 protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            windowWent = true;
+            wait_.quit();
+        }
         return event->isInputEvent() || event->type() == QEvent::Shortcut;
     }
+
+private:
+    QEventLoop& wait_;
 };
 } // namespace
 
@@ -67,22 +80,14 @@ bool ScreenReaderActive() {
 }
 
 bool WaitWithoutInput(std::chrono::milliseconds time) {
-    const TInputBlocker blocker;
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    loop.exec();
-    return true;
-}
-
-bool EndsWithLetterOrDigit(std::string_view text) {
-    const QString wide = ToQt(text);
-    return !wide.isEmpty() && wide.back().isLetterOrNumber();
-}
-
-std::string ScreenReaderText(const TLabel& label) {
-    const auto* widget = Widget<QLabel>(label);
-    if (widget->text().isEmpty())
-        return {};
-    const QString name = NativeOf(label).accessibleName;
-    return FromQt(name.isEmpty() ? widget->text() : AccessibleName(label));
+    QEventLoop wait;
+    const TInputBlocker blocker(wait);
+    // The session's end quits the application, which ends every loop it runs.
+    bool timeUp = false;
+    QTimer::singleShot(time, &wait, [&wait, &timeUp] {
+        timeUp = true;
+        wait.quit();
+    });
+    wait.exec();
+    return timeUp && !blocker.windowWent;
 }

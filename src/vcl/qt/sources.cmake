@@ -17,7 +17,7 @@ target_sources(melquiz_vcl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WaylandEnd.cpp)
 target_link_libraries(melquiz_vcl PRIVATE Qt6::Widgets)
 # The build step that writes the icon's PNGs as pixels for Application.cpp (see the icon in
-# CMakeLists.txt).
+# desktop.cmake).
 add_executable(melquiz_icon_pixels ${CMAKE_CURRENT_LIST_DIR}/IconPixels.cpp)
 target_link_libraries(melquiz_icon_pixels PRIVATE Qt6::Gui melquiz_warnings)
 target_compile_definitions(melquiz_vcl PRIVATE MELQUIZ_APP_ID="${MELQUIZ_APP_ID}")
@@ -47,3 +47,7 @@ else()
     target_sources(melquiz_vcl PRIVATE ${CMAKE_CURRENT_LIST_DIR}/NoWindowManager.cpp)
 endif()
 message(STATUS "Qt backend's X11 part: ${melquiz_qt_x11}")
+
+include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
+# Its tests, with the POSIX run-time piece's, are Qt Test programs in tests/.
+set(MELQUIZ_TOOLKIT_TESTS ${PROJECT_SOURCE_DIR}/tests)

@@ -19,14 +19,13 @@ TApplication::Native::~Native() {
     ReleaseAnnotations();
 }
 
-TApplication::TApplication(int argc, char** argv)
-    : native_(std::make_unique<Native>()) {
-    start(argc, argv);
-    current_ = this;
+std::unique_ptr<TApplication::Native, TApplication::TToolkitEnd>
+TApplication::StartToolkit(const std::string& /*title*/) {
+    return std::unique_ptr<Native, TToolkitEnd>(new Native);
 }
 
-TApplication::~TApplication() {
-    stop();
+void TApplication::TToolkitEnd::operator()(Native* native) const {
+    delete native;
 }
 
 bool IsInput(UINT message) {

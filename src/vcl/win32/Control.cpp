@@ -6,7 +6,9 @@
 #include <algorithm>
 
 TControl::TControl(std::unique_ptr<Native> native, const std::string& /*name*/)
-    : native_(std::move(native)) {}
+    : native_(std::move(native)) {
+    native_->control = this;
+}
 
 TControl::~TControl() {
     if (native_->owner != nullptr) {
@@ -19,13 +21,13 @@ TControl::~TControl() {
         DeleteObject(native_->ownFont);
 }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-    native_->bounds = {Scaled(left), Scaled(top), Scaled(left + width), Scaled(top + height)};
+void TControl::SetShownBounds(const TDesignRect& bounds) {
     if (native_->hwnd == nullptr)
-        return;
-    SetWindowPos(native_->hwnd, nullptr, Scaled(left), Scaled(top), Scaled(width), Scaled(height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    if (native_->autoSize)
+        return; // made there
+    const RECT placed = ScaledRect(bounds);
+    SetWindowPos(native_->hwnd, nullptr, placed.left, placed.top, placed.right - placed.left,
+                 placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (native_->label != nullptr)
         FitLabel(*native_);
 }
 
@@ -34,21 +36,14 @@ void TControl::SetFont(const std::string& family, int points) {
     native_->ownFont = MakeFont(family, points);
     if (native_->hwnd != nullptr) {
         SendMessageA(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(native_->ownFont), TRUE);
-        if (native_->autoSize)
+        if (native_->label != nullptr)
             FitLabel(*native_);
     }
     if (previous != nullptr)
         DeleteObject(previous);
 }
 
-bool TControl::Enabled() const {
-    if (native_->hwnd == nullptr)
-        return native_->enabled;
-    return IsWindowEnabled(native_->hwnd) != FALSE;
-}
-
-void TControl::SetEnabled(bool enabled) {
-    native_->enabled = enabled;
+void TControl::SetShownEnabled(bool enabled) {
     if (native_->hwnd == nullptr)
         return; // made so
     const bool hadFocus = GetFocus() == native_->hwnd;
@@ -61,14 +56,6 @@ void TControl::SetEnabled(bool enabled) {
     }
 }
 
-void TControl::SetAccessibleName(const std::string& name) {
-    native_->accessibleName = name;
-    AnnotateName(native_->hwnd, AccessibleName(*native_));
-}
-
-std::string AccessibleName(const TControl::Native& control) {
-    // Only labels have a caption of their own.
-    if (control.accessibleName.empty() || control.caption.empty())
-        return control.accessibleName;
-    return control.accessibleName + ' ' + control.caption;
+void TControl::SetShownAccessibleName(const std::string& name) {
+    AnnotateName(native_->hwnd, name);
 }

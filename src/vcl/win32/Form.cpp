@@ -1,6 +1,5 @@
 #include "vcl/Form.h"
 
-#include "vcl/Announcer.h"
 #include "vcl/Application.h"
 #include "vcl/Backend.h"
 #include "vcl/Control.h"
@@ -195,16 +194,15 @@ void TForm::SetFont(const std::string& family, int points) {
         if (control->ownFont != nullptr || control->hwnd == nullptr)
             continue;
         SendMessageA(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(native_->font), TRUE);
-        if (control->autoSize)
+        if (control->label != nullptr)
             FitLabel(*control);
     }
     if (previous != nullptr)
         DeleteObject(previous);
 }
 
-void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
+void TForm::SetShownTabOrder(const std::vector<TControl*>& controls) {
     // The dialog manager tabs through the children in Z order.
-    firstInTabOrder_ = controls.size() > 0 ? *controls.begin() : nullptr;
     if (native_->hwnd == nullptr) {
         native_->tabOrder.clear(); // made in this order
         for (const TControl* control : controls)
@@ -245,8 +243,9 @@ void AnnotateForm(TForm::Native& form) {
     form.annotated = true;
     StartAnnotations();
     for (const TControl::Native* control : form.controls) {
-        if (!control->accessibleName.empty())
-            AnnotateName(control->hwnd, AccessibleName(*control));
+        const std::string name = ScreenReaderName(*control->control);
+        if (!name.empty())
+            AnnotateName(control->hwnd, name);
     }
     if (form.liveRegion != nullptr)
         MarkLiveRegion(form.liveRegion);

@@ -9,25 +9,23 @@
 TLabel::TLabel(const TForm& owner, const std::string& name)
     // Captions come from outside (a player's name): an "&" in them is shown, never an accelerator.
     : TControl(MakeControl(owner, "STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX), name) {
-    NativeOf(*this).autoSize = true;
+    NativeOf(*this).label = this;
 }
 
 void TLabel::SetShownCaption(const std::string& caption) {
     Native& label = NativeOf(*this);
-    label.caption = caption;
     if (label.hwnd == nullptr)
         return; // made with it
     SetWindowTextA(label.hwnd, caption.c_str());
     FitLabel(label);
-    if (!label.accessibleName.empty())
-        AnnotateName(label.hwnd, AccessibleName(label));
 }
 
 SIZE CaptionExtent(const TControl::Native& label, HDC dc) {
     HGDIOBJ previous = SelectObject(dc, FontOf(label));
     SIZE extent{};
-    const auto length = static_cast<int>(std::min<std::size_t>(label.caption.size(), INT_MAX));
-    GetTextExtentPoint32A(dc, label.caption.data(), length, &extent);
+    const std::string& caption = label.label->Caption();
+    const auto length = static_cast<int>(std::min<std::size_t>(caption.size(), INT_MAX));
+    GetTextExtentPoint32A(dc, caption.data(), length, &extent);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     SelectObject(dc, previous);

@@ -3,7 +3,6 @@
 // with the live-region event: the way Windows gives Win32 windows for it, which Narrator reads
 // through UI Automation.
 
-#include "rtl/Text.h"
 #include "vcl/Backend.h"
 #include "vcl/win32/Accessibility.h"
 #include "vcl/win32/Native.h"
@@ -61,24 +60,4 @@ bool WaitWithoutInput(std::chrono::milliseconds time) {
         DispatchMessageA(&message);
     }
     return true;
-}
-
-// Found by characters: the second byte of a double-byte character may look like a letter.
-bool EndsWithLetterOrDigit(std::string_view text) {
-    std::string_view last = text;
-    while (FirstCharSize(last) < last.size())
-        last.remove_prefix(FirstCharSize(last));
-    if (last.size() == 1)
-        return IsCharAlphaNumericA(last.front()) != FALSE;
-    WCHAR wide[2]{};
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, last.data(), static_cast<int>(last.size()), wide, 2);
-    return length == 1 && IsCharAlphaNumericW(wide[0]) != FALSE;
-}
-
-std::string ScreenReaderText(const TLabel& label) {
-    const TControl::Native& native = NativeOf(label);
-    if (native.caption.empty() || native.accessibleName.empty())
-        return native.caption;
-    return AccessibleName(native);
 }

@@ -15,6 +15,7 @@
 
 class TButton;
 class TEdit;
+class TLabel;
 
 struct TApplication::Native {
     Native();
@@ -24,26 +25,24 @@ struct TApplication::Native {
 };
 
 // A form's windows are made when it is first shown, each with its final text, place, font and
-// state: until then every setter only keeps its value here, and every getter answers from it.
-// Once made, each setter acts on the window at once.
+// state: until then the neutral objects keep the place, the enabled state, the accessible name
+// and a label's caption, and the rest is kept here. Once made, each setter acts on the window at
+// once.
 struct TControl::Native {
-    HWND hwnd = nullptr;            // made with its form's window; destroyed with the control
-    TForm::Native* owner = nullptr; // the form whose child it is
-    const char* windowClass = "";   // what the window is made as
+    HWND hwnd = nullptr;               // made with its form's window; destroyed with the control
+    const TControl* control = nullptr; // the object it stands behind
+    TForm::Native* owner = nullptr;    // the form whose child it is
+    const char* windowClass = "";      // what the window is made as
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;
     void (*made)(Native& control) = nullptr; // what its kind does to the window once made
-    RECT bounds{};                           // in screen pixels; labels take only the corner
-    bool enabled = true;                     // until made
     std::string text;                        // buttons and edit boxes: their text until made
     HFONT ownFont = nullptr;                 // from SetFont; until then the form's font is used
-    bool autoSize = false;                   // labels: sized to their caption
-    std::string caption;                     // labels: what they show
+    const TLabel* label = nullptr;           // labels: sized to their caption
     WNDPROC classProc = nullptr;             // edit boxes: the EDIT class's procedure behind ours
     TButton* button = nullptr;               // buttons: raises OnClick on BN_CLICKED
     TEdit* edit = nullptr;                   // edit boxes: raises OnKeyPress on each WM_CHAR
-    std::string accessibleName;
 };
 
 struct TForm::Native {
@@ -69,6 +68,7 @@ constexpr UINT ActivatedMessage = WM_APP + 1;
 // The system DPI and the design's 96-dpi pixels scaled to it.
 int ScreenDpi();
 int Scaled(int designPixels);
+RECT ScaledRect(const TDesignRect& bounds); // the corners scaled, so that neighbours still meet
 
 // A font of that face and point size for the screen, to be deleted by its holder.
 HFONT MakeFont(const std::string& family, int points);
@@ -95,10 +95,6 @@ void MakeLiveRegion(TForm::Native& form);
 // Gives screen readers the names of the form's windows and marks its live region, starting COM
 // and the annotation service for it; once a screen reader is active, and only once per form.
 void AnnotateForm(TForm::Native& form);
-
-// What a screen reader calls a control: the name it was given, and for a label with a name its
-// caption after it ("Score 40"), since screen readers' review reads the name, not a description.
-std::string AccessibleName(const TControl::Native& control);
 
 // Whether the window is one of our forms (and not, say, a message box).
 bool IsForm(HWND window);

@@ -19,6 +19,11 @@ int Scaled(int designPixels) {
     return MulDiv(designPixels, ScreenDpi(), 96);
 }
 
+RECT ScaledRect(const TDesignRect& bounds) {
+    return {Scaled(bounds.left), Scaled(bounds.top), Scaled(bounds.left + bounds.width),
+            Scaled(bounds.top + bounds.height)};
+}
+
 namespace {
 HFONT createFont(const std::string& family, LONG height, BYTE precision) {
     LOGFONTA font{};
@@ -90,12 +95,13 @@ std::unique_ptr<TControl::Native> MakeControl(const TForm& owner, const char* wi
 }
 
 void MakeControlWindow(TControl::Native& control, HDC dc) {
-    const RECT& bounds = control.bounds;
+    const RECT bounds = ScaledRect(BoundsOf(*control.control));
     SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
-    if (control.autoSize)
+    if (control.label != nullptr)
         size = CaptionExtent(control, dc);
-    const DWORD style = WS_CHILD | WS_VISIBLE | control.style | (control.enabled ? 0 : WS_DISABLED);
-    const std::string& text = control.autoSize ? control.caption : control.text;
+    const DWORD style =
+        WS_CHILD | WS_VISIBLE | control.style | (control.control->Enabled() ? 0 : WS_DISABLED);
+    const std::string& text = control.label != nullptr ? control.label->Caption() : control.text;
     control.hwnd = CreateWindowExA(control.exStyle, control.windowClass, text.c_str(), style,
                                    bounds.left, bounds.top, size.cx, size.cy, control.owner->hwnd,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),

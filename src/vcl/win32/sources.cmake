@@ -13,3 +13,5 @@ target_sources(melquiz_vcl PRIVATE
 # The ANSI API of Windows 7 and later; std::min, not <windows.h>'s macro.
 target_compile_definitions(melquiz_vcl PRIVATE NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(melquiz_vcl PRIVATE comctl32 oleacc ole32)
+# Its tests, with the Windows run-time piece's, run under Wine from tests/win32/.
+set(MELQUIZ_TOOLKIT_TESTS ${PROJECT_SOURCE_DIR}/tests/win32)
