@@ -48,7 +48,17 @@ weston)
     compositor_env=(DISPLAY="$DISPLAY")
     ;;
 mutter)
-    command=(dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display="$socket")
+    # mutter wants a session bus: one of its own, its socket in the runtime folder (the usual
+    # session configuration would leave it in /tmp).
+    cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:dir=$work/runtime</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/>
+<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>
+CONF
+    command=(dbus-run-session --config-file="$work/bus.conf" --
+        mutter --nested --wayland --no-x11 --wayland-display="$socket")
     compositor_env=(DISPLAY="$DISPLAY" GSETTINGS_BACKEND=memory)
     ;;
 *)
