@@ -48,18 +48,19 @@ weston)
     compositor_env=(DISPLAY="$DISPLAY")
     ;;
 mutter)
-    # mutter wants a session bus: one of its own, its socket in the runtime folder (the usual
-    # session configuration would leave it in /tmp).
-    cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>session</type><listen>unix:dir=$work/runtime</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/>
-<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>
-CONF
-    command=(dbus-run-session --config-file="$work/bus.conf" --
-        mutter --nested --wayland --no-x11 --wayland-display="$socket")
-    compositor_env=(DISPLAY="$DISPLAY" GSETTINGS_BACKEND=memory)
+    # mutter wants a session bus: one of the test's own, ended with it, its socket in the
+    # runtime folder.
+    (exec "${as_player[@]}" "${player_env[@]}" dbus-daemon --session --nofork \
+        --address="unix:path=$work/runtime/bus") >"$work/bus.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [[ -S $work/runtime/bus ]] && break
+        sleep 0.05
+    done
+    [[ -S $work/runtime/bus ]] || { echo "FAIL: no session bus:" >&2; cat "$work/bus.log" >&2; exit 1; }
+    command=(mutter --nested --wayland --no-x11 --wayland-display="$socket")
+    compositor_env=(DISPLAY="$DISPLAY" GSETTINGS_BACKEND=memory
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/runtime/bus")
     ;;
 *)
     echo "wayland_games: unknown compositor '$compositor' (sway, weston, mutter)" >&2
@@ -109,6 +110,7 @@ for game in $(seq "$games"); do
     (cd "$work/game" && ulimit -c 0 && exec "${as_player[@]}" "${player_env[@]}" \
         WAYLAND_DISPLAY="$socket" "$binary" Ann) >"$work/game.log" 2>&1 &
     pid=$!
+    pids+=("$pid")
     step=window
     xdotool windowfocus "$window" 2>/dev/null || true
     if wait_for_focus MelquizF1; then
