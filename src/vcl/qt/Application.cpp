@@ -1,7 +1,9 @@
 #include "vcl/Application.h"
 
 #include "vcl/Backend.h"
+#include "vcl/qt/DisplayCheck.h"
 #include "vcl/qt/Native.h"
+#include "vcl/qt/WaylandEnd.h"
 
 #include "ProgramIcon.h" // made by the build: vcl/qt/IconPixels.cpp
 
@@ -79,6 +81,7 @@ TApplication::StartToolkit(const std::string& title) {
     qtName = title;
     qtArgv[0] = qtName.data();
     ruleOutAutolaunchedBus();
+    const TDisplayCheck display = RequireDisplay(title);
     native->qt = std::make_unique<QApplication>(qtArgc, qtArgv);
     // The design's face is a Windows one; Liberation Sans has the same metrics, so the
     // layout's texts fit where fontconfig's default stand-in would be too wide.
@@ -97,7 +100,7 @@ void TApplication::TToolkitEnd::operator()(Native* native) const {
 }
 
 int RunMessageLoop() {
-    return QApplication::exec();
+    return KeepEndStatus(QApplication::exec());
 }
 
 void EndMessageLoop() {

@@ -5,6 +5,7 @@
 #include "vcl/qt/FramePlacement.h"
 #include "vcl/qt/Native.h"
 #include "vcl/qt/QtSupport.h"
+#include "vcl/qt/WaylandEnd.h"
 
 #include <QEvent>
 #include <QPalette>
@@ -90,6 +91,7 @@ TForm::TForm(const std::string& name)
 }
 
 TForm::~TForm() {
+    EndBeforeWaylandTeardown();
     delete native_->widget;
 }
 

@@ -6,13 +6,15 @@ target_sources(melquiz_vcl PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DisplayCheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Edit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FramePlacement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Label.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Notification.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QtSupport.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/QtSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WaylandEnd.cpp)
 target_link_libraries(melquiz_vcl PRIVATE Qt6::Widgets)
 # The build step that writes the icon's PNGs as pixels for Application.cpp (see the icon in
 # desktop.cmake).
