@@ -52,7 +52,9 @@ void ShowModalBox(TBoxKind kind, std::string_view text) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    // Without a window manager the keyboard would go to no window at all.
-    if (owner != nullptr)
+    // Without a window manager the keyboard would go to no window at all. On Wayland there is
+    // always a compositor, which gives the owner back its focus as the box goes; a client may
+    // not take focus there, and Qt 6.4's request for it reads the closed box's surface.
+    if (owner != nullptr && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         owner->activateWindow();
 }
