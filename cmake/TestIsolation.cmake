@@ -11,11 +11,17 @@
 # Both are made afresh by the first test, as whoever runs the tests: Qt takes a runtime folder
 # only if it belongs to its user with mode 0700, and otherwise makes its own, runtime-USER, in the
 # temporary folder (a tree configured by one user and tested by another, root after a user).
-if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
-    file(REAL_PATH "$ENV{TMPDIR}" melquiz_tmp)
-else()
-    set(melquiz_tmp /tmp)
+# The tree's first configuration fixes it: one made again from a test's own environment (a test
+# that runs a script which configures the tree) keeps the same, rather than one inside itself.
+if(NOT DEFINED MELQUIZ_TEST_TEMP)
+    if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+        file(REAL_PATH "$ENV{TMPDIR}" melquiz_tmp)
+    else()
+        set(melquiz_tmp /tmp)
+    endif()
+    set(MELQUIZ_TEST_TEMP ${melquiz_tmp} CACHE INTERNAL "the temporary folder the tests' own go in")
 endif()
+set(melquiz_tmp ${MELQUIZ_TEST_TEMP})
 string(MD5 melquiz_tree_hash ${CMAKE_BINARY_DIR})
 string(SUBSTRING ${melquiz_tree_hash} 0 12 melquiz_tree_hash)
 set(MELQUIZ_TEST_FOLDERS ${melquiz_tmp}/melquiz-tests-${melquiz_tree_hash})

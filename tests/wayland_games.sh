@@ -18,6 +18,13 @@ as_player=()
 if [[ $(id -u) -eq 0 ]]; then
     as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     chmod 755 "$work"
+    # Where the player may not pass through TMPDIR to it (a folder of root's own, mode 0700, as
+    # the tests' own TMPDIR is), the player's folders go under /tmp, removed all the same.
+    if ! "${as_player[@]}" test -x "$work"; then
+        rmdir "$work"
+        work=$(mktemp -d -p /tmp)
+        chmod 755 "$work"
+    fi
 fi
 mkdir -m 700 "$work/runtime" "$work/home" "$work/game"
 [[ ${#as_player[@]} -eq 0 ]] || chown nobody:nogroup "$work/runtime" "$work/home" "$work/game"

@@ -65,6 +65,11 @@ class Chromium:
 
     def __init__(self, width=800, height=600):
         self.profile = tempfile.mkdtemp(prefix="melquiz-chromium-")
+        # Chromium's sockets (its SingletonSocket) go in its TMPDIR, and a socket's path has at
+        # most 107 bytes: inside the profile where that is short enough, else under /tmp.
+        self.scratch = None
+        if len(self.profile) > 40:
+            self.scratch = tempfile.mkdtemp(prefix="mq-", dir="/tmp")
         flags = list(self.FLAGS)
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
@@ -77,6 +82,8 @@ class Chromium:
                                  ("XDG_CACHE_HOME", "home/.cache")):
             env[variable] = os.path.join(self.profile, folder)
             os.makedirs(env[variable], exist_ok=True)
+        if self.scratch:
+            env["TMPDIR"] = self.scratch
         self.process = subprocess.Popen(["chromium"] + flags, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         start_new_session=True, env=env)
@@ -118,7 +125,14 @@ class Chromium:
             except subprocess.TimeoutExpired:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
+        # Helpers of a Chromium that ended by itself (its crash handler) may still write there.
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         shutil.rmtree(self.profile, ignore_errors=True)
+        if self.scratch:
+            shutil.rmtree(self.scratch, ignore_errors=True)
 
     def _event(self, message):
         self.events.append(message)
