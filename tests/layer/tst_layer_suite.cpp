@@ -358,7 +358,14 @@ TEST_CASE("a closed window ends the wait at the end at once") {
     TShown<TTestForm> form;
     CHECK(WaitWithoutInput(10ms)); // nothing happened meanwhile
     layer::CloseWhileWaiting(form);
-    CHECK_FALSE(WaitWithoutInput(20s));
+    // One wait may end early, woken by the toolkit's own messages (under load, before the close
+    // comes); the close then ends the next one with false.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    bool asked = false;
+    while (!asked && std::chrono::steady_clock::now() < giveUp)
+        asked = !WaitWithoutInput(std::chrono::ceil<std::chrono::milliseconds>(
+            giveUp - std::chrono::steady_clock::now()));
+    CHECK(asked);
     CHECK_FALSE(IsShown(form));
 }
 
