@@ -66,10 +66,12 @@ bool refusesRenameOnly(int error) {
 
 // How far a save had got when one of its calls failed.
 struct Progress {
-    bool wrote = false;    // the new line went to a file
-    bool renamed = false;  // the new file was in place
-    bool refused = false;  // the rename over Score.txt was refused: it is written in place
-    bool reopened = false; // Score.txt was opened to be written in place
+    bool locked = false;      // the lock on Score.txt was had
+    bool wrote = false;       // the new line went to a file
+    bool renamed = false;     // the new file was in place
+    bool refused = false;     // the rename over Score.txt was refused: it is written in place
+    int inPlaceWrites = 0;    // writes into Score.txt itself
+    bool truncated = false;   // the old line's end is cut off after the new one, in place
 };
 
 // Fails the nth system call of a save (counted from 1, beyond the route's own answers) with
@@ -88,9 +90,11 @@ struct FaultAt {
                 failed = call;
                 return error;
             }
+            done.locked = done.locked || call == TSysCall::Lock;
             done.wrote = done.wrote || call == TSysCall::Write;
             done.renamed = done.renamed || call == TSysCall::Rename;
-            done.reopened = done.reopened || (done.refused && call == TSysCall::Open);
+            done.inPlaceWrites += done.refused && call == TSysCall::Write ? 1 : 0;
+            done.truncated = done.truncated || call == TSysCall::Truncate;
             return 0;
         }) {}
 
@@ -106,6 +110,11 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
     case TSysCall::OpenUnnamed:
     case TSysCall::Link:
         return true; // a named temporary file takes the unnamed one's place
+    case TSysCall::ListDirectory:
+        return true; // left temporary files wait for a later save
+    case TSysCall::Lock:
+        // A file system without locks: the save goes on unguarded.
+        return error == EINVAL || error == EOPNOTSUPP;
     case TSysCall::Getxattr:
         return error == EOPNOTSUPP; // a file system without ACLs: the file has none
     case TSysCall::Fchmod:
@@ -114,9 +123,9 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
     case TSysCall::Fgetxattr:
         return error == EOPNOTSUPP; // a file system without ACLs: the new file has none
     case TSysCall::Open:
-        if (done.refused)
-            return false; // Score.txt itself, to be written in place
-        if (!done.wrote)  // a directory we may not add to: a writable file is written in place
+        if (existing && !done.locked) // Score.txt to lock: one the player may not read is written
+            return error == EACCES;
+        if (!done.wrote) // a directory we may not add to: a writable file is written in place
             return error == EACCES && existing;
         return error == EACCES; // a directory we may not read is not synced
     case TSysCall::Rename:
@@ -125,8 +134,8 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
         // A file system that cannot sync a directory has nothing to sync.
         return done.renamed && (error == EINVAL || error == EOPNOTSUPP);
     case TSysCall::Close:
-        // The directory's descriptor has nothing to lose on close.
-        return done.renamed || (done.refused && !done.reopened);
+        // The directory's descriptor, and the old file's once replaced, have nothing to lose.
+        return done.renamed || (done.refused && done.inPlaceWrites == 0);
     case TSysCall::Unlink:
         // The temporary file left by a refused rename cannot be removed: the save goes on.
         return done.refused;
@@ -320,33 +329,40 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<Route>("route");
+        QTest::addColumn<QByteArray>("old"); // what Score.txt holds, where it exists
         const std::pair<const char*, int> errors[] = {
             {"EIO", EIO},     {"ENOSPC", ENOSPC},        {"EACCES", EACCES}, {"EPERM", EPERM},
             {"EROFS", EROFS}, {"EINVAL", EINVAL},        {"EMFILE", EMFILE}, {"EBUSY", EBUSY},
             {"EXDEV", EXDEV}, {"EOPNOTSUPP", EOPNOTSUPP}};
+        const QByteArray shorter = "Al made a score of 0\r\n";
         for (const auto& [label, error] : errors) {
-            QTest::addRow("%s, new file", label) << error << false << Route::Unnamed;
-            QTest::addRow("%s, replacing", label) << error << true << Route::Unnamed;
+            QTest::addRow("%s, new file", label) << error << false << Route::Unnamed << oldScore;
+            QTest::addRow("%s, replacing", label) << error << true << Route::Unnamed << oldScore;
             QTest::addRow("%s, new file, no unnamed files", label)
-                << error << false << Route::Named;
+                << error << false << Route::Named << oldScore;
             QTest::addRow("%s, replacing, no unnamed files", label)
-                << error << true << Route::Named;
-            QTest::addRow("%s, replacing in place", label) << error << true << Route::InPlace;
+                << error << true << Route::Named << oldScore;
+            QTest::addRow("%s, replacing in place", label)
+                << error << true << Route::InPlace << oldScore;
+            QTest::addRow("%s, replacing in place, a longer line", label)
+                << error << true << Route::InPlace << shorter;
         }
     }
     // Fails each system call of a save in turn: the box says why, the game goes on, and the
-    // earlier file is untouched unless the new one was already in place or being written in place.
+    // earlier file is untouched unless the new one was already in place or, written in place,
+    // its line already over the old one (a failed write there puts the old bytes back).
     // The earlier file's mode has a bit that the umask takes from new files, to be set again.
     void faultSweep() {
         QFETCH(int, error);
         QFETCH(bool, existing);
         QFETCH(Route, route);
+        QFETCH(QByteArray, old);
         const ScopedUmask umask(022);
         for (int n = 1;; ++n) {
             for (const QString& entry : EntriesOf(*cwd))
                 QVERIFY(QFile::remove(entry));
             if (existing) {
-                WriteFile("Score.txt", oldScore);
+                WriteFile("Score.txt", old);
                 QCOMPARE(::chmod("Score.txt", 0666), 0);
             }
             QuizWindow quiz = answeredOnce();
@@ -373,12 +389,15 @@ private slots:
             } else {
                 QVERIFY2(closer.seen().size() == 1, qPrintable(where));
                 QCOMPARE(closer.seen().front().text, expectedText(call, error));
-                if (done.renamed || (done.reopened && call != TSysCall::Write))
+                // In place, a longer line grows the file first, then goes over the old one.
+                const bool overwritten =
+                    done.inPlaceWrites >= (newScore.size() > old.size() ? 2 : 1);
+                if (done.renamed || done.truncated)
                     QCOMPARE(ReadFile("Score.txt"), newScore);
-                else if (done.reopened) // emptied in place, the line not written: the box says so
-                    QCOMPARE(ReadFile("Score.txt"), QByteArray());
-                else if (existing)
-                    QCOMPARE(ReadFile("Score.txt"), oldScore);
+                else if (overwritten) // the new line, the old one's end not yet cut off
+                    QCOMPARE(ReadFile("Score.txt"), newScore + old.mid(newScore.size()));
+                else if (existing) // in place too, a failed write put the old bytes back
+                    QCOMPARE(ReadFile("Score.txt"), old);
             }
             QStringList entries =
                 existing || saved || done.renamed ? QStringList{"Score.txt"} : QStringList{};
