@@ -66,12 +66,12 @@ bool refusesRenameOnly(int error) {
 
 // How far a save had got when one of its calls failed.
 struct Progress {
-    bool locked = false;      // the lock on Score.txt was had
-    bool wrote = false;       // the new line went to a file
-    bool renamed = false;     // the new file was in place
-    bool refused = false;     // the rename over Score.txt was refused: it is written in place
-    int inPlaceWrites = 0;    // writes into Score.txt itself
-    bool truncated = false;   // the old line's end is cut off after the new one, in place
+    bool locked = false;    // the lock on Score.txt was had
+    bool wrote = false;     // the new line went to a file
+    bool renamed = false;   // the new file was in place
+    bool refused = false;   // the rename over Score.txt was refused: it is written in place
+    int inPlaceWrites = 0;  // writes into Score.txt itself
+    bool truncated = false; // the old line's end is cut off after the new one, in place
 };
 
 // Fails the nth system call of a save (counted from 1, beyond the route's own answers) with

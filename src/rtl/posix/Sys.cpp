@@ -86,6 +86,7 @@ int SysFsync(int fd) {
 }
 
 // Never made again: after EINTR, Linux has closed fd already, and its number may be another's.
+// Nor is that EINTR a failure: what was written is as written, and a save syncs it before.
 int SysClose(int fd) {
     if (SysInjected(TSysCall::Close)) {
         const int error = errno;
@@ -93,7 +94,7 @@ int SysClose(int fd) {
         errno = error;
         return -1;
     }
-    return ::close(fd);
+    return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
 }
 
 int SysLinkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
