@@ -10,14 +10,18 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -536,19 +540,136 @@ private slots:
         QCOMPARE(ReadFile("Score.txt"), oldScore);
     }
 
+    void fileSizeLimit_data() {
+        QTest::addColumn<bool>("linked"); // a second name: written in place
+        QTest::newRow("replaced") << false;
+        QTest::newRow("in place: the old bytes put back") << true;
+    }
+    // A size limit that cuts the line's write short, the next write refused (EFBIG, with the
+    // signal SIGXFSZ, whose default ends the program): a failed save like any other, and in place
+    // the bytes written over the old line are put back.
     void fileSizeLimit() {
+        QFETCH(bool, linked);
         QuizWindow quiz = answeredOnce();
         WriteFile("Score.txt", oldScore);
+        if (linked)
+            QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
         rlimit saved{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         rlimit tight = saved;
         tight.rlim_cur = 10; // the first write is cut short, the next one refused
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-        expectFailedSave(quiz, "I/O error 27.", {"Score.txt"});
+        expectFailedSave(quiz, "I/O error 27.",
+                         linked ? QStringList{"Kept.txt", "Score.txt"} : QStringList{"Score.txt"});
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-        std::signal(SIGXFSZ, previous);
         QCOMPARE(ReadFile("Score.txt"), oldScore);
+        struct sigaction now {};
+        QCOMPARE(::sigaction(SIGXFSZ, nullptr, &now), 0);
+        QVERIFY(now.sa_handler == SIG_DFL); // as it was before the save
+    }
+
+    void anotherSaveHoldsTheLock_data() {
+        QTest::addColumn<int>("heldFor"); // ms; -1: past the save's patience
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("for a moment: waited for, replaced") << 300 << false;
+        QTest::newRow("for a moment: waited for, in place") << 300 << true;
+        QTest::newRow("for good: I/O error 11") << -1 << false;
+    }
+    // Another program's save holds the lock on Score.txt: this save waits for it, then saves; one
+    // that keeps it for good makes this save fail ("I/O error 11.", EWOULDBLOCK, the system's
+    // answer to the lock), leaving the old line, never hanging.
+    void anotherSaveHoldsTheLock() {
+        QFETCH(int, heldFor);
+        QFETCH(bool, linked);
+        WriteFile("Score.txt", oldScore);
+        if (linked)
+            QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        const QStringList entries =
+            linked ? QStringList{"Kept.txt", "Score.txt"} : QStringList{"Score.txt"};
+        const int other = ::open("Score.txt", O_RDWR | O_CLOEXEC); // its own open file
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX), 0);
+        std::thread release;
+        if (heldFor >= 0)
+            release = std::thread([other, heldFor] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(heldFor));
+                ::flock(other, LOCK_UN);
+            });
+        struct Close {
+            ~Close() {
+                if (release.joinable())
+                    release.join();
+                ::close(fd);
+            }
+            std::thread& release;
+            int fd;
+        } close{release, other};
+        QuizWindow quiz = answeredOnce();
+        if (heldFor >= 0) {
+            BoxCloser closer;
+            QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+            QVERIFY(closer.seen().empty());
+            QCOMPARE(ReadFile("Score.txt"), newScore);
+            QCOMPARE(EntriesOf(*cwd), entries);
+        } else {
+            expectFailedSave(quiz, "I/O error 11.", entries);
+            QCOMPARE(ReadFile("Score.txt"), oldScore);
+        }
+    }
+
+    // Temporary files that a killed save left (".Score.txt.PID.N", its process gone) go with the
+    // next save; one of a process still running (perhaps saving at this very moment) stays, and
+    // so does every other file, whatever its name is like.
+    void leftTemporaryFilesGo() {
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        QVERIFY(gone > 0);
+        QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+        const QString dead = QString::number(gone);
+        const QString living = QString::number(::getppid());
+        const QStringList left{".Score.txt." + dead + ".0", ".Score.txt." + dead + ".17",
+                               QString(".Score.txt.%1.0").arg(::getpid())};
+        const QStringList kept{".Score.txt." + living + ".0",
+                               ".Score.txt." + dead,
+                               ".Score.txt." + dead + ".0.tmp",
+                               ".Score.txt.0" + dead + ".0",
+                               ".Score.txt.x.0",
+                               "Score.txt." + dead + ".0",
+                               ".Other.txt." + dead + ".0",
+                               ".Score.txt." + dead + ".-1"};
+        for (const QString& name : left + kept)
+            WriteFile(name, "not a score\r\n");
+        QVERIFY(QDir().mkdir(".Score.txt." + dead + ".5")); // not a file a save makes
+        WriteFile("Score.txt", oldScore);
+        QuizWindow quiz = answeredOnce();
+        quiz.click("buSaveScore");
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QStringList expected = kept;
+        expected << ".Score.txt." + dead + ".5"
+                 << "Score.txt";
+        expected.sort();
+        QStringList actual = EntriesOf(*cwd);
+        actual.sort();
+        QCOMPARE(actual, expected);
+        QVERIFY(QDir().rmdir(".Score.txt." + dead + ".5"));
+    }
+
+    // A hard-linked Score.txt the player may write but not read (a drop box): written in place
+    // all the same.
+    void writeOnlyScoreFileInPlace() {
+        WriteFile("Score.txt", oldScore);
+        QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        QCOMPARE(::chmod("Score.txt", 0222), 0);
+        QuizWindow quiz = answeredOnce();
+        BoxCloser closer;
+        {
+            WithoutRootOverride asPlayer;
+            QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+        }
+        QVERIFY(closer.seen().empty());
+        QCOMPARE(modeOf("Score.txt") & 07777, mode_t{0222});
+        QCOMPARE(ReadFile("Kept.txt"), newScore); // as root again
     }
 
     void fullDisk() {
