@@ -118,7 +118,7 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
         return true; // left temporary files wait for a later save
     case TSysCall::Lock:
         // A file system without locks: the save goes on unguarded.
-        return error == EINVAL || error == EOPNOTSUPP;
+        return error == EINVAL || error == EOPNOTSUPP || error == ENOLCK;
     case TSysCall::Getxattr:
         return error == EOPNOTSUPP; // a file system without ACLs: the file has none
     case TSysCall::Fchmod:
@@ -335,9 +335,9 @@ private slots:
         QTest::addColumn<Route>("route");
         QTest::addColumn<QByteArray>("old"); // what Score.txt holds, where it exists
         const std::pair<const char*, int> errors[] = {
-            {"EIO", EIO},     {"ENOSPC", ENOSPC},        {"EACCES", EACCES}, {"EPERM", EPERM},
-            {"EROFS", EROFS}, {"EINVAL", EINVAL},        {"EMFILE", EMFILE}, {"EBUSY", EBUSY},
-            {"EXDEV", EXDEV}, {"EOPNOTSUPP", EOPNOTSUPP}};
+            {"EIO", EIO},     {"ENOSPC", ENOSPC},         {"EACCES", EACCES}, {"EPERM", EPERM},
+            {"EROFS", EROFS}, {"EINVAL", EINVAL},         {"EMFILE", EMFILE}, {"EBUSY", EBUSY},
+            {"EXDEV", EXDEV}, {"EOPNOTSUPP", EOPNOTSUPP}, {"ENOLCK", ENOLCK}};
         const QByteArray shorter = "Al made a score of 0\r\n";
         for (const auto& [label, error] : errors) {
             QTest::addRow("%s, new file", label) << error << false << Route::Unnamed << oldScore;

@@ -473,19 +473,24 @@ private slots:
     }
 
     void concurrentSaves_data() {
+        QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("linked");
-        QTest::newRow("hard-linked: written in place") << true;
-        QTest::newRow("replaced") << false;
+        QTest::newRow("hard-linked: written in place") << true << true;
+        QTest::newRow("replaced") << true << false;
+        QTest::newRow("none yet: the first saves at once") << false << false;
     }
     // Two programs saving 500 times each, lines of different lengths, to one Score.txt (of two
-    // names, as in a shared classroom folder, or of one) while a third reads it: no save fails,
+    // names, as in a shared classroom folder, of one, or not there yet) while a third reads it:
+    // no save fails,
     // no read finds it empty or with anything but a whole first line, and the last save stands
     // whole.
     void concurrentSaves() {
+        QFETCH(bool, existing);
         QFETCH(bool, linked);
         const QByteArray longer = "Al made a score of 100\r\n";
         const QByteArray shorter = "Bo made a score of 0\r\n";
-        WriteFile("Score.txt", oldScore);
+        if (existing)
+            WriteFile("Score.txt", oldScore);
         if (linked)
             QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
         ChildPlayer first(SAVEFILE_CHILD, {"--save-loop", "500", longer.toStdString()});
@@ -493,6 +498,8 @@ private slots:
         int reads = 0;
         while (!first.ended() || !second.ended()) {
             const int fd = ::open("Score.txt", O_RDONLY | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT && !existing && reads == 0)
+                continue; // not saved yet
             QVERIFY(fd >= 0);
             char buffer[256];
             const ssize_t size = ::read(fd, buffer, sizeof buffer);
