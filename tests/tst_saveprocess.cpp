@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,9 +69,23 @@ struct TracedSave {
     QString problem; // why it could not be run, if it could not
 };
 
+// The child of a sanitized build without LeakSanitizer, which cannot work under strace's ptrace;
+// the other checks still run.
+std::unique_ptr<ChildPlayer> childToTrace(std::vector<std::string> options) {
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    if (!sanitizer.isEmpty())
+        qputenv("ASAN_OPTIONS", sanitizer + ":detect_leaks=0");
+    auto child = std::make_unique<ChildPlayer>(
+        SAVEFILE_CHILD, options + std::initializer_list<std::string>{"--pause", "0"});
+    if (!sanitizer.isEmpty())
+        qputenv("ASAN_OPTIONS", sanitizer);
+    return child;
+}
+
 TracedSave saveUnderStrace(const QString& injection, std::vector<std::string> options) {
     TracedSave run;
-    ChildPlayer child(SAVEFILE_CHILD, options + std::initializer_list<std::string>{"--pause", "0"});
+    const std::unique_ptr<ChildPlayer> traced = childToTrace(std::move(options));
+    ChildPlayer& child = *traced;
     if (child.readLine().value_or("nothing") != "paused 0 idle") {
         run.problem = "the child did not pause";
         return run;
