@@ -6,15 +6,15 @@ MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev librsvg2-bin fon
 # What the tests add: doctest, a virtual X screen, window managers (stacking, tiling and none of
 # EWMH) and tools that act as a person would, a screen reader with the buses it talks over, a
 # Wayland compositor with Qt's Wayland platform, file systems served through FUSE (a FAT image, a
-# mirror that refuses mode changes) with the ACL tools, and git, which the packages' time stamps
-# come from.
+# mirror that refuses mode changes) with the ACL tools, the tools that make ext4, xfs and btrfs
+# images for the power-cut test, and git, which the packages' time stamps come from.
 MELQUIZ_TEST_PACKAGES=(doctest-dev xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils valgrind
     desktop-file-utils appstream dpkg-dev strace
     xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon dbus-bin
     imagemagick lintian
     orca at-spi2-core python3-pyatspi dbus-x11 procps
     i3-wm dwm awesome matchbox-window-manager twm weston qt6-wayland
-    fuse3 fusefat bindfs dosfstools acl git)
+    fuse3 fusefat bindfs dosfstools acl e2fsprogs xfsprogs btrfs-progs git)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
 # it, the locale sources for the code-page tests, the tools that make its icon, NSIS and zip for
 # the installer and the portable zip, and MinGW's binutils, which strip the exe they ship.
