@@ -2,8 +2,10 @@
 # What a kill and a power cut at each system call of a save leave on disk, on loop-mounted ext4
 # (ordered and journalled data), xfs and btrfs images. strace kills the player's program on
 # entry to the Nth call of each kind the save makes; the live folder then shows what the kill
-# left, and a raw copy of the image taken at that moment, mounted as a reboot would mount it
-# (journal replayed), shows what a power cut left. Replaced or in place (a hard-linked
+# left, and a copy of the image taken at that moment, mounted as a reboot would mount it (journal
+# replayed), shows what a power cut left. The copy is a reflink on an xfs image that holds the
+# disk image: made in one step, so it is the disk at one moment, as a plain copy racing the
+# kernel's own writes would not be. Replaced or in place (a hard-linked
 # Score.txt, its new line shorter or longer than the old one), Score.txt and each of its names
 # must hold a whole first line, the old one or the new one, and the next save must leave no other
 # file. Exits 77 (skipped) without root, loop devices or strace.
@@ -20,14 +22,24 @@ done
 export PATH=$PATH:/usr/sbin:/sbin
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/power-cut.XXXXXX")
-image=$work/disk.img copy=$work/copy.img live=$work/live snap=$work/snap
-mkdir "$live" "$snap"
-devices=()
+host=$work/host live=$work/live snap=$work/snap
+image=$host/disk.img copy=$host/copy.img
+mkdir "$host" "$live" "$snap"
+devices=() host_device=
 finish() {
     cd /
-    mountpoint -q "$snap" && umount "$snap"
-    mountpoint -q "$live" && umount "$live"
-    for device in "${devices[@]}"; do losetup -d "$device" 2>/dev/null; done
+    local point
+    for point in "$snap" "$live" "$host"; do
+        # A loop device lets go of its file a moment after it is detached.
+        for _ in $(seq 50); do
+            mountpoint -q "$point" || break
+            umount "$point" 2>/dev/null || sleep 0.1
+        done
+        [[ $point == "$live" ]] && for device in "${devices[@]}"; do
+            [[ $device != "$host_device" ]] && losetup -d "$device" 2>/dev/null
+        done
+    done
+    [[ -n $host_device ]] && losetup -d "$host_device"
     rm -rf "$work"
 }
 trap finish EXIT
@@ -42,6 +54,12 @@ detach() {
     for device in "${devices[@]}"; do [[ $device != "$1" ]] && kept+=("$device"); done
     devices=("${kept[@]}")
 }
+
+truncate -s 1G "$work/host.img"
+mkfs.xfs -q -m reflink=1 "$work/host.img" || { echo "FAIL: cannot make the host image" >&2; exit 1; }
+attach "$work/host.img"
+host_device=$device
+mount "$device" "$host" || { echo "FAIL: cannot mount the host image" >&2; exit 1; }
 
 printf 'Ann made a score of 0\r\n' >"$work/new"
 printf 'Old made a score of 80\r\n' >"$work/longer-old"
@@ -97,7 +115,7 @@ kill_at() {
     wait "$player"
     status=$?
     wait "$tracer"
-    cp --sparse=always "$image" "$copy" # the disk as a power cut at this call would leave it
+    cp --reflink=always "$image" "$copy" # the disk as a power cut at this call would leave it
     cd /
     local verdict=2
     if [[ $status -eq 0 ]]; then

@@ -117,8 +117,9 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
     case TSysCall::ListDirectory:
         return true; // left temporary files wait for a later save
     case TSysCall::Lock:
-        // A file system without locks: the save goes on unguarded.
-        return error == EINVAL || error == EOPNOTSUPP || error == ENOLCK;
+        // A file system without locks: the save goes on unguarded. The new file's own lock
+        // only keeps waiting saves from chasing new files.
+        return done.wrote || error == EINVAL || error == EOPNOTSUPP || error == ENOLCK;
     case TSysCall::Getxattr:
         return error == EOPNOTSUPP; // a file system without ACLs: the file has none
     case TSysCall::Fchmod:

@@ -525,8 +525,10 @@ private slots:
                      qPrintable(QString::fromLatin1(seen.toPercentEncoding())));
             ++reads;
         }
-        QCOMPARE(first.readToEnd(), QStringList{"done"});
-        QCOMPARE(second.readToEnd(), QStringList{"done"});
+        for (ChildPlayer* saver : {&first, &second}) {
+            const QStringList said = saver->readToEnd();
+            QVERIFY2(said == QStringList{"done"}, qPrintable(said.join('\n')));
+        }
         QCOMPARE(first.wait(), 0);
         QCOMPARE(second.wait(), 0);
         const QByteArray last = ReadFile("Score.txt");

@@ -195,16 +195,26 @@ enum class TNewFile {
     CannotCarry // it could not carry what the replaced file carries, and is gone
 };
 
+// Takes the lock on the new file before it goes in place, held by `held` (a second descriptor of
+// it) until the save is over: a save that waits for this one then waits on the file it will
+// find there, rather than chase each new file that a run of saves puts there. Nobody else can
+// hold it yet; a file system without locks leaves it unlocked.
+void lockNewFile(int fd, TDescriptor& held) {
+    if (SysFlock(fd, LOCK_EX | LOCK_NB) == 0)
+        held.Reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
 // Writes the new file with no name in the directory, so that nothing is left behind if the
 // program dies meanwhile, and names it `temporary` once it is whole. NotMade, leaving nothing,
 // where the file system has no unnamed files or cannot name one.
 TNewFile writeUnnamed(const std::string& name, std::string_view bytes, const TKept* kept,
-                      std::string& temporary) {
+                      std::string& temporary, TDescriptor& held) {
     TDescriptor file(SysOpenUnnamed(".", O_WRONLY | O_CLOEXEC, createMode(kept)));
     if (file.Get() < 0)
         return TNewFile::NotMade;
     if (!fill(file.Get(), bytes, kept))
         return TNewFile::CannotCarry;
+    lockNewFile(file.Get(), held);
     if (withFreshName(name, temporary,
                       [&](const char* path) { return SysLinkUnnamed(file.Get(), path); }) != 0)
         return TNewFile::NotMade;
@@ -216,7 +226,7 @@ TNewFile writeUnnamed(const std::string& name, std::string_view bytes, const TKe
 
 // Writes the new file under a hidden temporary name. NotMade when that file cannot be created.
 TNewFile writeNamed(const std::string& name, std::string_view bytes, const TKept* kept,
-                    std::string& temporary) {
+                    std::string& temporary, TDescriptor& held) {
     TDescriptor file(withFreshName(name, temporary, [kept](const char* path) {
         return SysOpen(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        createMode(kept));
@@ -226,6 +236,7 @@ TNewFile writeNamed(const std::string& name, std::string_view bytes, const TKept
     TTemporaryName named(temporary);
     if (!fill(file.Get(), bytes, kept))
         return TNewFile::CannotCarry;
+    lockNewFile(file.Get(), held);
     file.Close();
     named.Keep();
     return TNewFile::Ready;
@@ -369,7 +380,7 @@ constexpr std::chrono::seconds lockWait{5};
 // (ENOLCK: an NFS mount without its lock service) leaves the save unguarded, as before locks.
 void lockForSaving(int fd) {
     const auto giveUp = std::chrono::steady_clock::now() + lockWait;
-    auto pause = std::chrono::milliseconds(1);
+    std::chrono::microseconds pause{250};
     for (;;) {
         if (SysFlock(fd, LOCK_EX | LOCK_NB) == 0)
             return;
@@ -377,8 +388,10 @@ void lockForSaving(int fd) {
             return;
         if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp)
             fail(false);
+        // Short pauses: a save that follows its own saves back to back leaves the lock free for
+        // moments only, and a long pause would miss them for good.
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
     }
 }
 
@@ -490,7 +503,9 @@ void SaveFile(const std::string& name, std::string_view bytes) {
     }
     if (replacesFile)
         removeLeftTemporaries(name);
+    TDescriptor newFileLock(-1);
     const auto inPlace = [&] {
+        newFileLock.Reset(-1); // no new file goes in place
         writeInPlace(locked.file.Get(), locked.readable, existing.st_size, bytes);
         locked.file.Close();
     };
@@ -505,9 +520,9 @@ void SaveFile(const std::string& name, std::string_view bytes) {
     const TKept* keep = kept ? &*kept : nullptr;
 
     std::string temporary;
-    TNewFile made = writeUnnamed(name, bytes, keep, temporary);
+    TNewFile made = writeUnnamed(name, bytes, keep, temporary, newFileLock);
     if (made == TNewFile::NotMade)
-        made = writeNamed(name, bytes, keep, temporary);
+        made = writeNamed(name, bytes, keep, temporary, newFileLock);
     if (made == TNewFile::NotMade) {
         if (errno != EACCES || !replacesFile)
             fail(true);
