@@ -151,7 +151,7 @@ kill_at() {
 }
 
 calls=(newfstatat faccessat2 openat flock getdents64 close lgetxattr fgetxattr fchmod write
-    pread64 pwrite64 fsync ftruncate linkat rename unlink)
+    preadv pwrite64 fsync ftruncate linkat rename unlink)
 failed=0
 for fs in ext4 ext4-journal xfs btrfs; do
     rm -f "$image"

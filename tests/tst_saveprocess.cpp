@@ -347,7 +347,7 @@ private slots:
             QSKIP(qPrintable(missing));
         const QStringList calls{"newfstatat", "faccessat2", "openat",    "flock",     "getdents64",
                                 "close",      "lgetxattr",  "fgetxattr", "fchmod",    "write",
-                                "pread64",    "pwrite64",   "fsync",     "ftruncate", "linkat",
+                                "preadv",     "pwrite64",   "fsync",     "ftruncate", "linkat",
                                 "rename",     "unlink"};
         const QStringList names =
             linked ? QStringList{"Kept.txt", "Score.txt"} : QStringList{"Score.txt"};
@@ -427,7 +427,7 @@ private slots:
         for (const char* call : {"fsync", "openat", "newfstatat", "faccessat2", "flock", "write",
                                  "linkat", "rename", "fgetxattr", "lgetxattr"})
             QTest::addRow("%s, replaced", call) << QString("%1:when=1").arg(call) << false;
-        for (const char* call : {"fsync", "flock", "pread64", "pwrite64", "ftruncate"})
+        for (const char* call : {"fsync", "flock", "preadv", "pwrite64", "ftruncate"})
             QTest::addRow("%s, in place", call) << QString("%1:when=1").arg(call) << true;
         // Never made again, as Linux has closed it anyway; and nothing is lost.
         QTest::newRow("every close, replaced") << "close" << false;

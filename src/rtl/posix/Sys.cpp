@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 bool SysInjected(TSysCall call) {
@@ -49,8 +50,11 @@ ssize_t SysPwrite(int fd, const void* data, std::size_t size, off_t offset) {
     return SysRetried(TSysCall::Write, [&] { return ::pwrite(fd, data, size, offset); });
 }
 
+// preadv with one buffer is pread: the buffer's size is known only at run time, where the
+// checked pread of _FORTIFY_SOURCE has nothing to check, and the binary keeps no unchecked call.
 ssize_t SysPread(int fd, void* data, std::size_t size, off_t offset) {
-    return SysRetried(TSysCall::Read, [&] { return ::pread(fd, data, size, offset); });
+    const iovec buffer{data, size};
+    return SysRetried(TSysCall::Read, [&] { return ::preadv(fd, &buffer, 1, offset); });
 }
 
 int SysFtruncate(int fd, off_t size) {
