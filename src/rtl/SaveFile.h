@@ -12,8 +12,8 @@
 // - Replaced: the bytes go to a new file beside it (unnamed until it is whole where the file
 //   system allows, then ".NAME.PID.N"), which is synced and renamed over the old one, and the
 //   directory synced. A kill or a power cut leaves the earlier file or the new one, whole; a kill
-//   between naming and rename leaves the temporary file, which the next save removes (only such
-//   names, of processes no longer running). A failure before the rename leaves the earlier file.
+//   between naming and rename leaves the temporary file, which the next save that finds `name`
+//   removes (only such names, of processes no longer running). A failure before the rename leaves the earlier file.
 //   A replacement carries what the old file carries: owner and group, ACL, and mode as far as
 //   the file system lets set it, never with more access than before; a new file gets 0666 less
 //   the umask. A symbolic link of that name is replaced, never followed. An existing file the
