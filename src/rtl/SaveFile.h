@@ -13,11 +13,11 @@
 //   system allows, then ".NAME.PID.N"), which is synced and renamed over the old one, and the
 //   directory synced. A kill or a power cut leaves the earlier file or the new one, whole; a kill
 //   between naming and rename leaves the temporary file, which the next save that finds `name`
-//   removes (only such names, of processes no longer running). A failure before the rename leaves the earlier file.
-//   A replacement carries what the old file carries: owner and group, ACL, and mode as far as
-//   the file system lets set it, never with more access than before; a new file gets 0666 less
-//   the umask. A symbolic link of that name is replaced, never followed. An existing file the
-//   user may not write is refused, as writing it in place would be.
+//   removes (only such names, of processes no longer running). A failure before the rename leaves
+//   the earlier file. A replacement carries what the old file carries: owner and group, ACL, and
+//   mode as far as the file system lets set it, never with more access than before; a new file gets
+//   0666 less the umask. A symbolic link of that name is replaced, never followed. An existing file
+//   the user may not write is refused, as writing it in place would be.
 // - In place, where the rename may not replace a file the user may write (no right to add files
 //   to the directory, a sticky directory, a mount point, another file system), or a replacement
 //   would not be the same file to everyone (other hard links, an owner the saver cannot give it,
