@@ -24,8 +24,9 @@
 //   an ACL or mode it cannot carry): never emptied first. A longer line grows the file behind the
 //   earlier one first, then the line goes over the earlier one's place, then a shorter line's
 //   leftover end is cut off, each step synced; so a kill or a power cut leaves the earlier line,
-//   the new one, or one of them followed by the end of the other. A write that fails part-way
-//   puts the earlier bytes back (where the file may be read) before the error is thrown.
+//   the new one, or one of them followed by the end of the other (or, after a power cut on ext4,
+//   by zero bytes). A write that fails part-way puts the earlier bytes back (where the file may
+//   be read) before the error is thrown.
 // Saves of an existing file take a lock on it (flock) and so never write at once; one that cannot
 // have it within 5 s fails with EWOULDBLOCK. SIGTERM, SIGINT, SIGHUP and SIGQUIT wait until the
 // save is over; SIGXFSZ is ignored meanwhile, so a size limit is EFBIG; calls interrupted by a
