@@ -65,13 +65,19 @@ printf 'Ann made a score of 0\r\n' >"$work/new"
 printf 'Old made a score of 80\r\n' >"$work/longer-old"
 printf 'Al made a score of 0\r\n' >"$work/shorter-old"
 
-# Whether FILE holds a line of LINES, perhaps followed by the end of another that is longer.
+# Whether FILE holds a line of LINES, perhaps followed by the end of another that is longer, or
+# by as many zero bytes: ext4, cutting a file short, zeroes the cut-off bytes of its last block
+# on the disk, where a power cut can find them before the file's new size.
 whole_first_line() {
-    local file=$1 line other
+    local file=$1 line other rest
     shift
     for line in "$@"; do
         for other in "$@"; do
-            cmp -s "$file" <(cat "$line"; tail -c +$(($(stat -c %s "$line") + 1)) "$other") && return 0
+            rest=$(($(stat -c %s "$other") - $(stat -c %s "$line")))
+            ((rest > 0)) || rest=0
+            cmp -s "$file" <(cat "$line"; tail -c "+$(($(stat -c %s "$line") + 1))" "$other") &&
+                return 0
+            cmp -s "$file" <(cat "$line"; head -c "$rest" /dev/zero) && return 0
         done
     done
     return 1
@@ -112,7 +118,7 @@ kill_at() {
     local tracer=$!
     for _ in $(seq 1000); do grep -q attached "$work/strace.err" && break; sleep 0.01; done
     echo go >&"$to"
-    wait "$player"
+    { wait "$player"; } 2>/dev/null # a killed player is no news here
     status=$?
     wait "$tracer"
     cp --reflink=always "$image" "$copy" # the disk as a power cut at this call would leave it
