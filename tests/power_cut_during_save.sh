@@ -30,11 +30,13 @@ finish() {
     cd /
     local point
     for point in "$snap" "$live" "$host"; do
-        # A loop device lets go of its file a moment after it is detached.
-        for _ in $(seq 50); do
+        # A loop device lets go of its file a moment after it is detached; past half a minute,
+        # the mount goes lazily, to be gone once nothing holds it.
+        for _ in $(seq 300); do
             mountpoint -q "$point" || break
             umount "$point" 2>/dev/null || sleep 0.1
         done
+        mountpoint -q "$point" && umount -l "$point"
         [[ $point == "$live" ]] && for device in "${devices[@]}"; do
             [[ $device != "$host_device" ]] && losetup -d "$device" 2>/dev/null
         done
