@@ -7,15 +7,16 @@ MELQUIZ_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev librsvg2-bin fon
 # EWMH) and tools that act as a person would, a screen reader with the buses it talks over,
 # Wayland compositors (weston, sway, mutter) with Qt's Wayland platform, xauth for an X server
 # that lets in only its cookie's holders, file systems served through FUSE (a FAT image, a mirror
-# that refuses mode changes) with the ACL tools, git, which the packages' time stamps come from,
-# and two launchers of menu entries (GLib's gio, dex).
+# that refuses mode changes) with the ACL tools, the tools that make ext4, xfs and btrfs images
+# for the power-cut test, git, which the packages' time stamps come from, and two launchers of
+# menu entries (GLib's gio, dex).
 MELQUIZ_TEST_PACKAGES=(doctest-dev xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils valgrind
     desktop-file-utils appstream dpkg-dev strace
     xfwm4 metacity kwin-x11 kwin-style-breeze dbus-daemon dbus-bin
     imagemagick lintian
     orca at-spi2-core python3-pyatspi dbus-x11 procps
     i3-wm dwm awesome matchbox-window-manager twm weston sway mutter qt6-wayland xauth
-    fuse3 fusefat bindfs dosfstools acl git libglib2.0-bin dex)
+    fuse3 fusefat bindfs dosfstools acl e2fsprogs xfsprogs btrfs-progs git libglib2.0-bin dex)
 # What the Windows build adds: the MinGW-w64 cross compiler, Wine with its fonts to run and test
 # it, the locale sources for the code-page tests, the tools that make its icon, NSIS and zip for
 # the installer and the portable zip, and MinGW's binutils, which strip the exe they ship.

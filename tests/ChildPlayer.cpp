@@ -44,7 +44,7 @@ ChildPlayer::ChildPlayer(std::string program, std::vector<std::string> options,
         bool ready = ::dup2(ends[1], 0) == 0 && ::dup2(ends[1], 1) == 1 &&
                      ::sigprocmask(SIG_SETMASK, &none, nullptr) == 0 &&
                      ::setrlimit(RLIMIT_CORE, &noCore) == 0;
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXFSZ})
             ready = ready && ::signal(signal, SIG_DFL) != SIG_ERR;
         if (user)
             ready = ready && ::setgroups(0, nullptr) == 0 &&
@@ -109,4 +109,11 @@ int ChildPlayer::wait() {
     int status = -1;
     ::waitpid(std::exchange(pid_, -1), &status, 0);
     return status;
+}
+
+bool ChildPlayer::ended() const {
+    siginfo_t info{};
+    return pid_ <= 0 ||
+           (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid_);
 }

@@ -9,7 +9,8 @@
 
 // The player's program (savefile_child) in a process of its own, in `directory`, as `user` when
 // given, with the signals that end a program at their defaults. It talks through its stdin and
-// stdout. Killed if still running when the object goes.
+// stdout. Killed if still running when the object goes. The size limit's signal (SIGXFSZ) is at
+// its default too.
 class ChildPlayer {
 public:
     ChildPlayer(std::string program, std::vector<std::string> options, const char* directory = ".",
@@ -26,6 +27,8 @@ public:
     void send(const char* line);
     // Its wait status, once it has ended (killed first if it falls silent without ending).
     int wait();
+    // Whether it has ended, without waiting for it.
+    bool ended() const;
 
 private:
     pid_t pid_ = -1;

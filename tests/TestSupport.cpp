@@ -145,6 +145,14 @@ const char* SysCallName(TSysCall call) {
         return "Removexattr";
     case TSysCall::Write:
         return "Write";
+    case TSysCall::Read:
+        return "Read";
+    case TSysCall::Truncate:
+        return "Truncate";
+    case TSysCall::Lock:
+        return "Lock";
+    case TSysCall::ListDirectory:
+        return "ListDirectory";
     case TSysCall::Fsync:
         return "Fsync";
     case TSysCall::Close:

@@ -9,14 +9,21 @@
 //                  stopped, it prints "paused N CALL" and goes on when a line comes on stdin;
 //   --route R      "unnamed" (as the file system offers), "named" (as on a file system without
 //                  unnamed files) or "in-place" (the rename refused, as over a mount point);
-//   --thread       run a second thread that blocks no signal, as the X platform's reader does.
+//   --thread       run a second thread that blocks no signal, as the X platform's reader does;
+//   --file-size-limit N   save under that limit of the size of files (`ulimit -f`), in bytes;
+//   --save-loop N LINE    instead of playing, save LINE to Score.txt N times as the game does,
+//                  printing "failed: TEXT" for each save that fails, then "done".
 
 #include "WindowFixture.h"
+
+#include "rtl/InOutError.h"
+#include "rtl/SaveFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,6 +35,18 @@ void pauseHere(int call, const char* what) {
     if (std::fgets(line, sizeof line, stdin) == nullptr)
         std::_Exit(3); // the test has gone
 }
+
+int saveLoop(int saves, const std::string& line) {
+    for (int i = 0; i < saves; ++i) {
+        try {
+            SaveFile("Score.txt", line);
+        } catch (const EInOutError& error) {
+            std::printf("failed: %s\n", error.what());
+        }
+    }
+    std::printf("done\n");
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,11 +54,24 @@ int main(int argc, char** argv) {
     std::string pauseAt;
     std::string route = "unnamed";
     bool thread = false;
+    int saves = 0;
+    std::string line;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--thread")
             thread = true;
-        else if (option == "--pause" && i + 1 < argc)
+        else if (option == "--file-size-limit" && i + 1 < argc) {
+            const auto limit = static_cast<rlim_t>(std::stoull(argv[++i]));
+            rlimit sizes{};
+            if (::getrlimit(RLIMIT_FSIZE, &sizes) != 0)
+                return 2;
+            sizes.rlim_cur = limit;
+            if (::setrlimit(RLIMIT_FSIZE, &sizes) != 0)
+                return 2;
+        } else if (option == "--save-loop" && i + 2 < argc) {
+            saves = std::stoi(argv[++i]);
+            line = argv[++i];
+        } else if (option == "--pause" && i + 1 < argc)
             pauseAt = argv[++i];
         else if (option == "--route" && i + 1 < argc)
             route = argv[++i];
@@ -48,6 +80,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (saves > 0)
+        return saveLoop(saves, line);
     if (thread)
         std::thread([] {
             for (;;)

@@ -10,14 +10,18 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -66,10 +70,12 @@ bool refusesRenameOnly(int error) {
 
 // How far a save had got when one of its calls failed.
 struct Progress {
-    bool wrote = false;    // the new line went to a file
-    bool renamed = false;  // the new file was in place
-    bool refused = false;  // the rename over Score.txt was refused: it is written in place
-    bool reopened = false; // Score.txt was opened to be written in place
+    bool locked = false;    // the lock on Score.txt was had
+    bool wrote = false;     // the new line went to a file
+    bool renamed = false;   // the new file was in place
+    bool refused = false;   // the rename over Score.txt was refused: it is written in place
+    int inPlaceWrites = 0;  // writes into Score.txt itself
+    bool truncated = false; // the old line's end is cut off after the new one, in place
 };
 
 // Fails the nth system call of a save (counted from 1, beyond the route's own answers) with
@@ -88,9 +94,11 @@ struct FaultAt {
                 failed = call;
                 return error;
             }
+            done.locked = done.locked || call == TSysCall::Lock;
             done.wrote = done.wrote || call == TSysCall::Write;
             done.renamed = done.renamed || call == TSysCall::Rename;
-            done.reopened = done.reopened || (done.refused && call == TSysCall::Open);
+            done.inPlaceWrites += done.refused && call == TSysCall::Write ? 1 : 0;
+            done.truncated = done.truncated || call == TSysCall::Truncate;
             return 0;
         }) {}
 
@@ -106,6 +114,12 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
     case TSysCall::OpenUnnamed:
     case TSysCall::Link:
         return true; // a named temporary file takes the unnamed one's place
+    case TSysCall::ListDirectory:
+        return true; // left temporary files wait for a later save
+    case TSysCall::Lock:
+        // A file system without locks: the save goes on unguarded. The new file's own lock
+        // only keeps waiting saves from chasing new files.
+        return done.wrote || error == EINVAL || error == EOPNOTSUPP || error == ENOLCK;
     case TSysCall::Getxattr:
         return error == EOPNOTSUPP; // a file system without ACLs: the file has none
     case TSysCall::Fchmod:
@@ -114,9 +128,9 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
     case TSysCall::Fgetxattr:
         return error == EOPNOTSUPP; // a file system without ACLs: the new file has none
     case TSysCall::Open:
-        if (done.refused)
-            return false; // Score.txt itself, to be written in place
-        if (!done.wrote)  // a directory we may not add to: a writable file is written in place
+        if (existing && !done.locked) // Score.txt to lock: one the player may not read is written
+            return error == EACCES;
+        if (!done.wrote) // a directory we may not add to: a writable file is written in place
             return error == EACCES && existing;
         return error == EACCES; // a directory we may not read is not synced
     case TSysCall::Rename:
@@ -125,8 +139,8 @@ bool tolerated(TSysCall call, int error, const Progress& done, bool existing) {
         // A file system that cannot sync a directory has nothing to sync.
         return done.renamed && (error == EINVAL || error == EOPNOTSUPP);
     case TSysCall::Close:
-        // The directory's descriptor has nothing to lose on close.
-        return done.renamed || (done.refused && !done.reopened);
+        // The directory's descriptor, and the old file's once replaced, have nothing to lose.
+        return done.renamed || (done.refused && done.inPlaceWrites == 0);
     case TSysCall::Unlink:
         // The temporary file left by a refused rename cannot be removed: the save goes on.
         return done.refused;
@@ -320,33 +334,40 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<Route>("route");
+        QTest::addColumn<QByteArray>("old"); // what Score.txt holds, where it exists
         const std::pair<const char*, int> errors[] = {
-            {"EIO", EIO},     {"ENOSPC", ENOSPC},        {"EACCES", EACCES}, {"EPERM", EPERM},
-            {"EROFS", EROFS}, {"EINVAL", EINVAL},        {"EMFILE", EMFILE}, {"EBUSY", EBUSY},
-            {"EXDEV", EXDEV}, {"EOPNOTSUPP", EOPNOTSUPP}};
+            {"EIO", EIO},     {"ENOSPC", ENOSPC},         {"EACCES", EACCES}, {"EPERM", EPERM},
+            {"EROFS", EROFS}, {"EINVAL", EINVAL},         {"EMFILE", EMFILE}, {"EBUSY", EBUSY},
+            {"EXDEV", EXDEV}, {"EOPNOTSUPP", EOPNOTSUPP}, {"ENOLCK", ENOLCK}};
+        const QByteArray shorter = "Al made a score of 0\r\n";
         for (const auto& [label, error] : errors) {
-            QTest::addRow("%s, new file", label) << error << false << Route::Unnamed;
-            QTest::addRow("%s, replacing", label) << error << true << Route::Unnamed;
+            QTest::addRow("%s, new file", label) << error << false << Route::Unnamed << oldScore;
+            QTest::addRow("%s, replacing", label) << error << true << Route::Unnamed << oldScore;
             QTest::addRow("%s, new file, no unnamed files", label)
-                << error << false << Route::Named;
+                << error << false << Route::Named << oldScore;
             QTest::addRow("%s, replacing, no unnamed files", label)
-                << error << true << Route::Named;
-            QTest::addRow("%s, replacing in place", label) << error << true << Route::InPlace;
+                << error << true << Route::Named << oldScore;
+            QTest::addRow("%s, replacing in place", label)
+                << error << true << Route::InPlace << oldScore;
+            QTest::addRow("%s, replacing in place, a longer line", label)
+                << error << true << Route::InPlace << shorter;
         }
     }
     // Fails each system call of a save in turn: the box says why, the game goes on, and the
-    // earlier file is untouched unless the new one was already in place or being written in place.
+    // earlier file is untouched unless the new one was already in place or, written in place,
+    // its line already over the old one (a failed write there puts the old bytes back).
     // The earlier file's mode has a bit that the umask takes from new files, to be set again.
     void faultSweep() {
         QFETCH(int, error);
         QFETCH(bool, existing);
         QFETCH(Route, route);
+        QFETCH(QByteArray, old);
         const ScopedUmask umask(022);
         for (int n = 1;; ++n) {
             for (const QString& entry : EntriesOf(*cwd))
                 QVERIFY(QFile::remove(entry));
             if (existing) {
-                WriteFile("Score.txt", oldScore);
+                WriteFile("Score.txt", old);
                 QCOMPARE(::chmod("Score.txt", 0666), 0);
             }
             QuizWindow quiz = answeredOnce();
@@ -373,12 +394,15 @@ private slots:
             } else {
                 QVERIFY2(closer.seen().size() == 1, qPrintable(where));
                 QCOMPARE(closer.seen().front().text, expectedText(call, error));
-                if (done.renamed || (done.reopened && call != TSysCall::Write))
+                // In place, a longer line grows the file first, then goes over the old one.
+                const bool overwritten =
+                    done.inPlaceWrites >= (newScore.size() > old.size() ? 2 : 1);
+                if (done.renamed || done.truncated)
                     QCOMPARE(ReadFile("Score.txt"), newScore);
-                else if (done.reopened) // emptied in place, the line not written: the box says so
-                    QCOMPARE(ReadFile("Score.txt"), QByteArray());
-                else if (existing)
-                    QCOMPARE(ReadFile("Score.txt"), oldScore);
+                else if (overwritten) // the new line, the old one's end not yet cut off
+                    QCOMPARE(ReadFile("Score.txt"), newScore + old.mid(newScore.size()));
+                else if (existing) // in place too, a failed write put the old bytes back
+                    QCOMPARE(ReadFile("Score.txt"), old);
             }
             QStringList entries =
                 existing || saved || done.renamed ? QStringList{"Score.txt"} : QStringList{};
@@ -517,19 +541,136 @@ private slots:
         QCOMPARE(ReadFile("Score.txt"), oldScore);
     }
 
+    void fileSizeLimit_data() {
+        QTest::addColumn<bool>("linked"); // a second name: written in place
+        QTest::newRow("replaced") << false;
+        QTest::newRow("in place: the old bytes put back") << true;
+    }
+    // A size limit that cuts the line's write short, the next write refused (EFBIG, with the
+    // signal SIGXFSZ, whose default ends the program): a failed save like any other, and in place
+    // the bytes written over the old line are put back.
     void fileSizeLimit() {
+        QFETCH(bool, linked);
         QuizWindow quiz = answeredOnce();
         WriteFile("Score.txt", oldScore);
+        if (linked)
+            QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
         rlimit saved{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         rlimit tight = saved;
         tight.rlim_cur = 10; // the first write is cut short, the next one refused
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-        expectFailedSave(quiz, "I/O error 27.", {"Score.txt"});
+        expectFailedSave(quiz, "I/O error 27.",
+                         linked ? QStringList{"Kept.txt", "Score.txt"} : QStringList{"Score.txt"});
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-        std::signal(SIGXFSZ, previous);
         QCOMPARE(ReadFile("Score.txt"), oldScore);
+        struct sigaction now {};
+        QCOMPARE(::sigaction(SIGXFSZ, nullptr, &now), 0);
+        QVERIFY(now.sa_handler == SIG_DFL); // as it was before the save
+    }
+
+    void anotherSaveHoldsTheLock_data() {
+        QTest::addColumn<int>("heldFor"); // ms; -1: past the save's patience
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("for a moment: waited for, replaced") << 300 << false;
+        QTest::newRow("for a moment: waited for, in place") << 300 << true;
+        QTest::newRow("for good: I/O error 11") << -1 << false;
+    }
+    // Another program's save holds the lock on Score.txt: this save waits for it, then saves; one
+    // that keeps it for good makes this save fail ("I/O error 11.", EWOULDBLOCK, the system's
+    // answer to the lock), leaving the old line, never hanging.
+    void anotherSaveHoldsTheLock() {
+        QFETCH(int, heldFor);
+        QFETCH(bool, linked);
+        WriteFile("Score.txt", oldScore);
+        if (linked)
+            QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        const QStringList entries =
+            linked ? QStringList{"Kept.txt", "Score.txt"} : QStringList{"Score.txt"};
+        const int other = ::open("Score.txt", O_RDWR | O_CLOEXEC); // its own open file
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX), 0);
+        std::thread release;
+        if (heldFor >= 0)
+            release = std::thread([other, heldFor] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(heldFor));
+                ::flock(other, LOCK_UN);
+            });
+        struct Close {
+            ~Close() {
+                if (release.joinable())
+                    release.join();
+                ::close(fd);
+            }
+            std::thread& release;
+            int fd;
+        } close{release, other};
+        QuizWindow quiz = answeredOnce();
+        if (heldFor >= 0) {
+            BoxCloser closer;
+            QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+            QVERIFY(closer.seen().empty());
+            QCOMPARE(ReadFile("Score.txt"), newScore);
+            QCOMPARE(EntriesOf(*cwd), entries);
+        } else {
+            expectFailedSave(quiz, "I/O error 11.", entries);
+            QCOMPARE(ReadFile("Score.txt"), oldScore);
+        }
+    }
+
+    // Temporary files that a killed save left (".Score.txt.PID.N", its process gone) go with the
+    // next save; one of a process still running (perhaps saving at this very moment) stays, and
+    // so does every other file, whatever its name is like.
+    void leftTemporaryFilesGo() {
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        QVERIFY(gone > 0);
+        QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+        const QString dead = QString::number(gone);
+        const QString living = QString::number(::getppid());
+        const QStringList left{".Score.txt." + dead + ".0", ".Score.txt." + dead + ".17",
+                               QString(".Score.txt.%1.0").arg(::getpid())};
+        const QStringList kept{".Score.txt." + living + ".0",
+                               ".Score.txt." + dead,
+                               ".Score.txt." + dead + ".0.tmp",
+                               ".Score.txt.0" + dead + ".0",
+                               ".Score.txt.x.0",
+                               "Score.txt." + dead + ".0",
+                               ".Other.txt." + dead + ".0",
+                               ".Score.txt." + dead + ".-1"};
+        for (const QString& name : left + kept)
+            WriteFile(name, "not a score\r\n");
+        QVERIFY(QDir().mkdir(".Score.txt." + dead + ".5")); // not a file a save makes
+        WriteFile("Score.txt", oldScore);
+        QuizWindow quiz = answeredOnce();
+        quiz.click("buSaveScore");
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QStringList expected = kept;
+        expected << ".Score.txt." + dead + ".5"
+                 << "Score.txt";
+        expected.sort();
+        QStringList actual = EntriesOf(*cwd);
+        actual.sort();
+        QCOMPARE(actual, expected);
+        QVERIFY(QDir().rmdir(".Score.txt." + dead + ".5"));
+    }
+
+    // A hard-linked Score.txt the player may write but not read (a drop box): written in place
+    // all the same.
+    void writeOnlyScoreFileInPlace() {
+        WriteFile("Score.txt", oldScore);
+        QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        QCOMPARE(::chmod("Score.txt", 0222), 0);
+        QuizWindow quiz = answeredOnce();
+        BoxCloser closer;
+        {
+            WithoutRootOverride asPlayer;
+            QCOMPARE(ExecLoop([&] { quiz.click("buSaveScore"); }), StillRunning);
+        }
+        QVERIFY(closer.seen().empty());
+        QCOMPARE(modeOf("Score.txt") & 07777, mode_t{0222});
+        QCOMPARE(ReadFile("Kept.txt"), newScore); // as root again
     }
 
     void fullDisk() {

@@ -5,9 +5,11 @@
 #include "ChildPlayer.h"
 #include "WindowFixture.h"
 
+#include "rtl/SaveFile.h"
 #include "rtl/posix/Sys.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +38,84 @@ std::vector<std::string> operator+(std::vector<std::string> options,
 QStringList entriesOf(const QString& directory) {
     return QDir(directory).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const QStringList saved{"save score: disabled", "running: yes"};
+
+// The entries of the test's folder once it holds Score.txt, with a second name or without.
+QStringList namesOf(bool linked) {
+    return linked ? QStringList{"Kept.txt", "Score.txt"} : QStringList{"Score.txt"};
+}
+
+// Whether `bytes` is what Score.txt may hold while a save of one of `lines` over another is under
+// way or was cut short: a whole line, where a line shorter than the one it replaces may still be
+// followed by that one's end (and a longer one's end may follow the line it replaces).
+bool wholeFirstLine(const QByteArray& bytes, const QList<QByteArray>& lines) {
+    for (const QByteArray& line : lines) {
+        for (const QByteArray& under : lines) {
+            if (bytes == line + under.mid(line.size()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What savefile_child, started with `options` and paused before its save, did once strace
+// (attached then, so that only the save's own calls count) tampered with its calls as
+// `injection` says (strace's -e inject=...).
+struct TracedSave {
+    int status = -1;
+    QStringList report;
+    QString problem; // why it could not be run, if it could not
+};
+
+// The child of a sanitized build without LeakSanitizer, which cannot work under strace's ptrace;
+// the other checks still run.
+std::unique_ptr<ChildPlayer> childToTrace(std::vector<std::string> options) {
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    if (!sanitizer.isEmpty())
+        qputenv("ASAN_OPTIONS", sanitizer + ":detect_leaks=0");
+    auto child = std::make_unique<ChildPlayer>(
+        SAVEFILE_CHILD, options + std::initializer_list<std::string>{"--pause", "0"});
+    if (!sanitizer.isEmpty())
+        qputenv("ASAN_OPTIONS", sanitizer);
+    return child;
+}
+
+TracedSave saveUnderStrace(const QString& injection, std::vector<std::string> options) {
+    TracedSave run;
+    const std::unique_ptr<ChildPlayer> traced = childToTrace(std::move(options));
+    ChildPlayer& child = *traced;
+    if (child.readLine().value_or("nothing") != "paused 0 idle") {
+        run.problem = "the child did not pause";
+        return run;
+    }
+    QProcess strace;
+    strace.setReadChannel(QProcess::StandardError);
+    strace.start("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + injection, "-p",
+                            QString::number(child.pid())});
+    QByteArray said;
+    while (!said.contains("attached") && strace.waitForReadyRead(10000))
+        said += strace.readAllStandardError();
+    if (!said.contains("attached")) {
+        run.problem = "strace could not attach: " + QString::fromLocal8Bit(said);
+        return run;
+    }
+    child.send("go\n");
+    run.report = child.readToEnd();
+    run.status = child.wait();
+    strace.waitForFinished(10000);
+    return run;
+}
+
+// strace here, with the right to trace a child (ptrace).
+QString straceMissing() {
+    QProcess probe;
+    probe.start("strace", {"-qq", "-o", "/dev/null", "true"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        return "strace cannot trace programs here (scripts/test installs it)";
+    return {};
 }
 } // namespace
 
@@ -243,6 +324,219 @@ private slots:
         sigset_t mask;
         QCOMPARE(::pthread_sigmask(SIG_SETMASK, nullptr, &mask), 0);
         QVERIFY(!sigismember(&mask, signal));
+    }
+
+    void killedAtEachCall_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("linked"); // Score.txt has a second name: written in place
+        QTest::addColumn<QByteArray>("old");
+        const QByteArray shorter = "Al made a score of 0\r\n";
+        QTest::newRow("in place, a shorter line") << "unnamed" << true << oldScore;
+        QTest::newRow("in place, a longer line") << "unnamed" << true << shorter;
+        QTest::newRow("replaced through an unnamed file") << "unnamed" << false << oldScore;
+        QTest::newRow("replaced through a named temporary file") << "named" << false << oldScore;
+    }
+    // SIGKILL (or a power cut, which ends the program as abruptly) at each call of a save in turn,
+    // as strace sends it on the call's entry: Score.txt and each of its names hold a whole line,
+    // never an empty file, and the next save leaves no file but Score.txt behind.
+    void killedAtEachCall() {
+        QFETCH(QString, route);
+        QFETCH(bool, linked);
+        QFETCH(QByteArray, old);
+        if (const QString missing = straceMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const QStringList calls{"newfstatat", "faccessat2", "openat",    "flock",     "getdents64",
+                                "close",      "lgetxattr",  "fgetxattr", "fchmod",    "write",
+                                "preadv",     "pwrite64",   "fsync",     "ftruncate", "linkat",
+                                "rename",     "unlink"};
+        const QStringList names =
+            linked ? QStringList{"Kept.txt", "Score.txt"} : QStringList{"Score.txt"};
+        int kills = 0;
+        for (const QString& call : calls) {
+            for (int n = 1;; ++n) {
+                for (const QString& entry : EntriesOf(*cwd))
+                    QVERIFY(QFile::remove(entry));
+                WriteFile("Score.txt", old);
+                if (linked)
+                    QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+                const QString where = QString("%1 #%2").arg(call).arg(n);
+                const TracedSave run =
+                    saveUnderStrace(QString("%1:signal=KILL:when=%2").arg(call).arg(n),
+                                    {"--route", route.toStdString()});
+                QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+                if (!WIFSIGNALED(run.status)) { // past the save's last such call
+                    QCOMPARE(run.report, saved);
+                    QCOMPARE(run.status, 0);
+                    QCOMPARE(ReadFile("Score.txt"), newScore);
+                    break;
+                }
+                QVERIFY2(WTERMSIG(run.status) == SIGKILL, qPrintable(where));
+                ++kills;
+                const QByteArray left = ReadFile("Score.txt");
+                QVERIFY2(linked ? wholeFirstLine(left, {old, newScore})
+                                : left == old || left == newScore,
+                         qPrintable(where + ": " + QString::fromLatin1(left.toPercentEncoding())));
+                if (linked)
+                    QVERIFY2(ReadFile("Kept.txt") == left, qPrintable(where));
+                SaveFile("Score.txt", newScore.toStdString());
+                QCOMPARE(ReadFile("Score.txt"), newScore);
+                QVERIFY2(EntriesOf(*cwd) == names,
+                         qPrintable(where + ": " + EntriesOf(*cwd).join(' ')));
+            }
+        }
+        QVERIFY2(kills >= 10, "a save makes at least ten calls");
+    }
+
+    void fullDiskInPlace_data() {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("write"); // which write of the save fails
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QString>("box");
+        const QByteArray shorter = "Al made a score of 0\r\n";
+        QTest::newRow("ENOSPC") << "ENOSPC" << 1 << oldScore << "I/O error 28.";
+        QTest::newRow("EDQUOT") << "EDQUOT" << 1 << oldScore << "I/O error 122.";
+        QTest::newRow("ENOSPC, a longer line, as it grows the file")
+            << "ENOSPC" << 1 << shorter << "I/O error 28.";
+        QTest::newRow("EDQUOT, a longer line, over the old one")
+            << "EDQUOT" << 2 << shorter << "I/O error 122.";
+    }
+    // A full disk or a spent quota at the write into a hard-linked Score.txt: the box says so, and
+    // both names keep the old line.
+    void fullDiskInPlace() {
+        QFETCH(QString, error);
+        QFETCH(int, write);
+        QFETCH(QByteArray, old);
+        QFETCH(QString, box);
+        if (const QString missing = straceMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        WriteFile("Score.txt", old);
+        QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        const TracedSave run =
+            saveUnderStrace(QString("pwrite64:error=%1:when=%2").arg(error).arg(write), {});
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QCOMPARE(run.report, QStringList("box: " + box) + saved);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(ReadFile("Score.txt"), old);
+        QCOMPARE(ReadFile("Kept.txt"), old);
+        QCOMPARE(EntriesOf(*cwd), (QStringList{"Kept.txt", "Score.txt"}));
+    }
+
+    void interruptedCallsAreMadeAgain_data() {
+        QTest::addColumn<QString>("injection");
+        QTest::addColumn<bool>("linked");
+        for (const char* call : {"fsync", "openat", "newfstatat", "faccessat2", "flock", "write",
+                                 "linkat", "rename", "fgetxattr", "lgetxattr"})
+            QTest::addRow("%s, replaced", call) << QString("%1:when=1").arg(call) << false;
+        for (const char* call : {"fsync", "flock", "preadv", "pwrite64", "ftruncate"})
+            QTest::addRow("%s, in place", call) << QString("%1:when=1").arg(call) << true;
+        // Never made again, as Linux has closed it anyway; and nothing is lost.
+        QTest::newRow("every close, replaced") << "close" << false;
+        QTest::newRow("every close, in place") << "close" << true;
+    }
+    // A call interrupted by a signal (EINTR, as FUSE and NFS mounts answer) is made again: the
+    // save goes through.
+    void interruptedCallsAreMadeAgain() {
+        QFETCH(QString, injection);
+        QFETCH(bool, linked);
+        if (const QString missing = straceMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        WriteFile("Score.txt", oldScore);
+        if (linked)
+            QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        const TracedSave run = saveUnderStrace(injection + ":error=EINTR", {});
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QCOMPARE(run.report, saved);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(ReadFile("Score.txt"), newScore);
+        QCOMPARE(EntriesOf(*cwd), namesOf(linked));
+    }
+
+    void fileSizeLimit_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("a new file") << "unnamed" << false << false;
+        QTest::newRow("replaced through an unnamed file") << "unnamed" << true << false;
+        QTest::newRow("replaced through a named temporary file") << "named" << true << false;
+        QTest::newRow("in place") << "unnamed" << true << true;
+    }
+    // Under `ulimit -f 0`, in a program that leaves SIGXFSZ at its default (which ends it): the
+    // save fails with "I/O error 27." like any other I/O error, the game goes on, and Score.txt
+    // keeps its old line.
+    void fileSizeLimit() {
+        QFETCH(QString, route);
+        QFETCH(bool, existing);
+        QFETCH(bool, linked);
+        if (existing)
+            WriteFile("Score.txt", oldScore);
+        if (linked)
+            QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        ChildPlayer child(SAVEFILE_CHILD,
+                          {"--file-size-limit", "0", "--route", route.toStdString()});
+        QCOMPARE(child.readToEnd(), QStringList("box: I/O error 27.") + saved);
+        QCOMPARE(child.wait(), 0);
+        QStringList entries;
+        if (linked)
+            entries << "Kept.txt";
+        if (existing) {
+            entries << "Score.txt";
+            QCOMPARE(ReadFile("Score.txt"), oldScore);
+        }
+        QCOMPARE(EntriesOf(*cwd), entries);
+        if (linked)
+            QCOMPARE(ReadFile("Kept.txt"), oldScore);
+    }
+
+    void concurrentSaves_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("hard-linked: written in place") << true << true;
+        QTest::newRow("replaced") << true << false;
+        QTest::newRow("none yet: the first saves at once") << false << false;
+    }
+    // Two programs saving 500 times each, lines of different lengths, to one Score.txt (of two
+    // names, as in a shared classroom folder, of one, or not there yet) while a third reads it:
+    // no save fails,
+    // no read finds it empty or with anything but a whole first line, and the last save stands
+    // whole.
+    void concurrentSaves() {
+        QFETCH(bool, existing);
+        QFETCH(bool, linked);
+        const QByteArray longer = "Al made a score of 100\r\n";
+        const QByteArray shorter = "Bo made a score of 0\r\n";
+        if (existing)
+            WriteFile("Score.txt", oldScore);
+        if (linked)
+            QCOMPARE(::link("Score.txt", "Kept.txt"), 0);
+        ChildPlayer first(SAVEFILE_CHILD, {"--save-loop", "500", longer.toStdString()});
+        ChildPlayer second(SAVEFILE_CHILD, {"--save-loop", "500", shorter.toStdString()});
+        int reads = 0;
+        while (!first.ended() || !second.ended()) {
+            const int fd = ::open("Score.txt", O_RDONLY | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT && !existing && reads == 0)
+                continue; // not saved yet
+            QVERIFY(fd >= 0);
+            char buffer[256];
+            const ssize_t size = ::read(fd, buffer, sizeof buffer);
+            ::close(fd);
+            QVERIFY(size >= 0);
+            const QByteArray seen(buffer, static_cast<int>(size));
+            QVERIFY2(wholeFirstLine(seen, {oldScore, longer, shorter}),
+                     qPrintable(QString::fromLatin1(seen.toPercentEncoding())));
+            ++reads;
+        }
+        for (ChildPlayer* saver : {&first, &second}) {
+            const QStringList said = saver->readToEnd();
+            QVERIFY2(said == QStringList{"done"}, qPrintable(said.join('\n')));
+        }
+        QCOMPARE(first.wait(), 0);
+        QCOMPARE(second.wait(), 0);
+        const QByteArray last = ReadFile("Score.txt");
+        QVERIFY2(last == longer || last == shorter, last.constData());
+        if (linked)
+            QCOMPARE(ReadFile("Kept.txt"), last);
+        QCOMPARE(EntriesOf(*cwd), namesOf(linked));
+        QVERIFY(reads > 0);
     }
 };
 

@@ -20,16 +20,18 @@ bool withoutAcls(int error) {
 
 // lgetxattr: an extended attribute of `path` itself, never of what a link points to
 ssize_t sysGetxattr(const char* path, const char* attribute, void* value, std::size_t size) {
-    return SysInjected(TSysCall::Getxattr) ? -1 : ::lgetxattr(path, attribute, value, size);
+    return SysRetried(TSysCall::Getxattr,
+                      [&] { return ::lgetxattr(path, attribute, value, size); });
 }
 
 ssize_t sysFgetxattr(int fd, const char* attribute, void* value, std::size_t size) {
-    return SysInjected(TSysCall::Fgetxattr) ? -1 : ::fgetxattr(fd, attribute, value, size);
+    return SysRetried(TSysCall::Fgetxattr, [&] { return ::fgetxattr(fd, attribute, value, size); });
 }
 } // namespace
 
 int SysOpenUnnamed(const char* directory, int flags, mode_t mode) {
-    return SysInjected(TSysCall::OpenUnnamed) ? -1 : ::open(directory, flags | O_TMPFILE, mode);
+    return SysRetried(TSysCall::OpenUnnamed,
+                      [&] { return ::open(directory, flags | O_TMPFILE, mode); });
 }
 
 // Without /proc, the kernel may still name the file from its descriptor.
@@ -65,12 +67,12 @@ int SysHasAcl(int fd) {
 }
 
 int SysWriteAcl(int fd, const std::string& acl) {
-    return SysInjected(TSysCall::Setxattr) ? -1
-                                           : ::fsetxattr(fd, accessAcl, acl.data(), acl.size(), 0);
+    return SysRetried(TSysCall::Setxattr,
+                      [&] { return ::fsetxattr(fd, accessAcl, acl.data(), acl.size(), 0); });
 }
 
 int SysRemoveAcl(int fd) {
-    return SysInjected(TSysCall::Removexattr) ? -1 : ::fremovexattr(fd, accessAcl);
+    return SysRetried(TSysCall::Removexattr, [&] { return ::fremovexattr(fd, accessAcl); });
 }
 
 // "" where /proc is not mounted.

@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstdio> // rename
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 bool SysInjected(TSysCall call) {
@@ -14,37 +18,79 @@ bool SysInjected(TSysCall call) {
 }
 
 int SysLstat(const char* path, struct stat* info) {
-    return SysInjected(TSysCall::Lstat) ? -1 : ::lstat(path, info);
+    return SysRetried(TSysCall::Lstat, [&] { return ::lstat(path, info); });
 }
 
 int SysAccess(const char* path, int mode) {
-    return SysInjected(TSysCall::Access) ? -1 : ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
+    return SysRetried(TSysCall::Access,
+                      [&] { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); });
 }
 
 int SysOpen(const char* path, int flags, mode_t mode) {
-    return SysInjected(TSysCall::Open) ? -1 : ::open(path, flags, mode);
+    return SysRetried(TSysCall::Open, [&] { return ::open(path, flags, mode); });
 }
 
 int SysFstat(int fd, struct stat* info) {
-    return SysInjected(TSysCall::Fstat) ? -1 : ::fstat(fd, info);
+    return SysRetried(TSysCall::Fstat, [&] { return ::fstat(fd, info); });
 }
 
 int SysFchown(int fd, uid_t owner, gid_t group) {
-    return SysInjected(TSysCall::Fchown) ? -1 : ::fchown(fd, owner, group);
+    return SysRetried(TSysCall::Fchown, [&] { return ::fchown(fd, owner, group); });
 }
 
 int SysFchmod(int fd, mode_t mode) {
-    return SysInjected(TSysCall::Fchmod) ? -1 : ::fchmod(fd, mode);
+    return SysRetried(TSysCall::Fchmod, [&] { return ::fchmod(fd, mode); });
 }
 
 ssize_t SysWrite(int fd, const void* data, std::size_t size) {
-    return SysInjected(TSysCall::Write) ? -1 : ::write(fd, data, size);
+    return SysRetried(TSysCall::Write, [&] { return ::write(fd, data, size); });
+}
+
+ssize_t SysPwrite(int fd, const void* data, std::size_t size, off_t offset) {
+    return SysRetried(TSysCall::Write, [&] { return ::pwrite(fd, data, size, offset); });
+}
+
+// preadv with one buffer is pread: the buffer's size is known only at run time, where the
+// checked pread of _FORTIFY_SOURCE has nothing to check, and the binary keeps no unchecked call.
+ssize_t SysPread(int fd, void* data, std::size_t size, off_t offset) {
+    const iovec buffer{data, size};
+    return SysRetried(TSysCall::Read, [&] { return ::preadv(fd, &buffer, 1, offset); });
+}
+
+int SysFtruncate(int fd, off_t size) {
+    return SysRetried(TSysCall::Truncate, [&] { return ::ftruncate(fd, size); });
+}
+
+int SysFlock(int fd, int operation) {
+    return SysRetried(TSysCall::Lock, [&] { return ::flock(fd, operation); });
+}
+
+int SysListDirectory(const char* directory, std::vector<std::string>& names) {
+    names.clear();
+    DIR* listing = nullptr;
+    if (SysRetried(TSysCall::ListDirectory, [&] {
+            listing = ::opendir(directory);
+            return listing != nullptr ? 0 : -1;
+        }) != 0)
+        return -1;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            names.emplace_back(entryName);
+    }
+    const int error = errno;
+    ::closedir(listing);
+    errno = error;
+    return error == 0 ? 0 : -1;
 }
 
 int SysFsync(int fd) {
-    return SysInjected(TSysCall::Fsync) ? -1 : ::fsync(fd);
+    return SysRetried(TSysCall::Fsync, [&] { return ::fsync(fd); });
 }
 
+// Never made again: after EINTR, Linux has closed fd already, and its number may be another's.
+// Nor is that EINTR a failure: what was written is as written, and a save syncs it before.
 int SysClose(int fd) {
     if (SysInjected(TSysCall::Close)) {
         const int error = errno;
@@ -52,17 +98,18 @@ int SysClose(int fd) {
         errno = error;
         return -1;
     }
-    return ::close(fd);
+    return ::close(fd) == 0 || errno == EINTR ? 0 : -1;
 }
 
 int SysLinkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
-    return SysInjected(TSysCall::Link) ? -1 : ::linkat(fromDirectory, from, toDirectory, to, flags);
+    return SysRetried(TSysCall::Link,
+                      [&] { return ::linkat(fromDirectory, from, toDirectory, to, flags); });
 }
 
 int SysRename(const char* from, const char* to) {
-    return SysInjected(TSysCall::Rename) ? -1 : ::rename(from, to);
+    return SysRetried(TSysCall::Rename, [&] { return ::rename(from, to); });
 }
 
 int SysUnlink(const char* path) {
-    return SysInjected(TSysCall::Unlink) ? -1 : ::unlink(path);
+    return SysRetried(TSysCall::Unlink, [&] { return ::unlink(path); });
 }

@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Thin wrappers over the system calls that saving a file makes. Each behaves as the call it
-// wraps (-1 and errno on failure); tests can make any of them fail through the fault hook, with
-// an errno value. OpenUnnamed and the *xattr ones are Linux's calls beyond POSIX (below).
+// wraps (-1 and errno on failure), except that a call interrupted by a signal (EINTR, which
+// FUSE and NFS mounts give) is made again, as each of them may be; close is never made again,
+// as Linux has closed the descriptor whatever it answers. Tests can make any of them fail
+// through the fault hook, with an errno value. OpenUnnamed and the *xattr ones are Linux's calls
+// beyond POSIX (below).
 
 enum class TSysCall {
     Lstat,
@@ -24,7 +29,11 @@ enum class TSysCall {
     Fgetxattr,
     Setxattr,
     Removexattr,
-    Write,
+    Write, // write and pwrite
+    Read,  // pread
+    Truncate,
+    Lock,
+    ListDirectory,
     Fsync,
     Close,
     Link,
@@ -40,6 +49,12 @@ int SysFstat(int fd, struct stat* info);
 int SysFchown(int fd, uid_t owner, gid_t group);
 int SysFchmod(int fd, mode_t mode);
 ssize_t SysWrite(int fd, const void* data, std::size_t size);
+ssize_t SysPwrite(int fd, const void* data, std::size_t size, off_t offset);
+ssize_t SysPread(int fd, void* data, std::size_t size, off_t offset);
+int SysFtruncate(int fd, off_t size);
+int SysFlock(int fd, int operation);
+// The names in `directory` but "." and "..", into `names`.
+int SysListDirectory(const char* directory, std::vector<std::string>& names);
 int SysFsync(int fd);
 int SysClose(int fd); // closes fd even when a fault is injected, so nothing leaks
 int SysLinkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags);
@@ -69,3 +84,13 @@ std::string SysExecutablePath();
 
 // For the wrappers: true, with errno set, where the fault hook fails `call`.
 bool SysInjected(TSysCall call);
+
+// For the wrappers: makes `run`, or the fault injected for `call`, again for as long as a signal
+// interrupts it (EINTR); each try counts as a call.
+template <class Run> auto SysRetried(TSysCall call, Run run) -> decltype(run()) {
+    for (;;) {
+        const auto result = SysInjected(call) ? decltype(run())(-1) : run();
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}
