@@ -670,7 +670,8 @@ private slots:
         }
         QVERIFY(closer.seen().empty());
         QCOMPARE(modeOf("Score.txt") & 07777, mode_t{0222});
-        QCOMPARE(ReadFile("Kept.txt"), newScore); // as root again
+        QCOMPARE(::chmod("Score.txt", 0644), 0); // readable again, to a tester who is not root too
+        QCOMPARE(ReadFile("Kept.txt"), newScore);
     }
 
     void fullDisk() {
